@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The body mass index from the four entry texts, as typed. Pure: no window,
+// no locale, no state.
+
+struct CalcOutcome {
+    std::u16string Message;    // why there is no index; empty on success
+    std::u16string ResultText; // the index with two decimals; set only on success
+};
+
+// IsNumericText and TextToReal share one reader, so every text that passes
+// the test converts, to a finite number.
+bool IsNumericText(std::u16string_view text);
+double TextToReal(std::u16string_view text);
+
+// The index in the pattern "###0.00".
+std::u16string FormatResult(double index);
+
+// h1, h2, w1, w2 are the texts of txtH1, txtH2, txtW1 and txtW2. In the
+// metric scale h2 and w2 are neither tested nor read.
+CalcOutcome CalcBmi(bool UnitSet, std::u16string_view h1, std::u16string_view h2,
+                    std::u16string_view w1, std::u16string_view w2);

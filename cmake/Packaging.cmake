@@ -1,0 +1,1 @@
+# packaging, filled in with the desktop integration

@@ -1,0 +1,53 @@
+# Shared by tools/run and tools/test: find the project, install what is
+# missing from tools/packages.txt, configure and build a preset.
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+say() { printf 'corvenna: %s\n' "$*"; }
+die() { printf 'corvenna: %s\n' "$*" >&2; exit 1; }
+
+wanted_packages() {
+    sed -e 's/#.*//' -e 's/[[:space:]]//g' "$root/tools/packages.txt" | grep -v '^$'
+}
+
+missing_packages() {
+    local pkg
+    for pkg in $(wanted_packages); do
+        if [ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" != installed ]; then
+            printf '%s\n' "$pkg"
+        fi
+    done
+}
+
+ensure_packages() {
+    command -v dpkg-query >/dev/null 2>&1 ||
+        die "this script installs Debian packages, and this system has no dpkg. Install the packages in tools/packages.txt by hand."
+    local missing
+    missing="$(missing_packages | tr '\n' ' ')"
+    if [ -z "${missing// /}" ]; then
+        say "all Debian packages are installed"
+        return
+    fi
+    say "missing Debian packages: $missing"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null 2>&1 ||
+            die "installing them needs root, and there is no sudo. As root, run: apt-get install $missing"
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+        die "apt-get could not read the package lists (no network, or no access to the Debian mirrors). Install by hand: $missing"
+    # shellcheck disable=SC2086
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing ||
+        die "apt-get could not install: $missing"
+    missing="$(missing_packages | tr '\n' ' ')"
+    [ -z "${missing// /}" ] || die "still missing after apt-get: $missing"
+}
+
+build_preset() {
+    local preset="$1"
+    say "configuring and building the '$preset' preset"
+    cmake --preset "$preset" >/dev/null || die "cmake could not configure the '$preset' preset"
+    cmake --build --preset "$preset" || die "the '$preset' build failed"
+}
