@@ -1,0 +1,189 @@
+"""A private X server for whole-program tests, and the few things a user
+does to a program in it: find its windows, type, click, close, read the
+clipboard and take a screenshot.
+
+Run with Debian's /usr/bin/python3 (python3-xlib, and python3-pyatspi for
+the accessibility tests, import only there).
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from Xlib import X, display, protocol
+
+
+class TestFailure(AssertionError):
+    pass
+
+
+def need(tool):
+    path = shutil.which(tool)
+    if path is None:
+        raise TestFailure(f"{tool} is not installed (tools/test installs it)")
+    return path
+
+
+def wait_for(what, probe, timeout=20.0, interval=0.05):
+    """Poll probe() until it returns something true; fail with `what`."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise TestFailure(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class XSession:
+    """Xvfb on a free display, optionally with a session bus and the
+    accessibility bus, torn down with everything started in it."""
+
+    def __init__(self, width=1280, height=1024, accessibility=False):
+        self.size = (width, height)
+        self.accessibility = accessibility
+        self.processes = []
+        self.env = dict(os.environ)
+        self.tmp = tempfile.mkdtemp(prefix="corvenna-x-")
+
+    def __enter__(self):
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            [need("Xvfb"), "-displayfd", str(write_fd), "-nolisten", "tcp",
+             "-screen", "0", f"{self.size[0]}x{self.size[1]}x24"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.processes.append(xvfb)
+        with os.fdopen(read_fd) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise TestFailure("Xvfb did not start")
+        self.env.update({
+            "DISPLAY": f":{number}",
+            "QT_QPA_PLATFORM": "xcb",
+            "XDG_RUNTIME_DIR": self.tmp,
+        })
+        for variable in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
+                         "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP"):
+            self.env.pop(variable, None)
+        self.xdisplay = display.Display(self.env["DISPLAY"])
+        if self.accessibility:
+            self._start_buses()
+        return self
+
+    def _start_buses(self):
+        bus = subprocess.run(
+            [need("dbus-daemon"), "--session", "--fork", "--print-address=1",
+             "--print-pid=1"], capture_output=True, text=True, check=True,
+            env=self.env)
+        address, pid = bus.stdout.split()[:2]
+        self.bus_pid = int(pid)
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.env["NO_AT_BRIDGE"] = "0"
+        launcher = "/usr/libexec/at-spi-bus-launcher"
+        if not os.path.exists(launcher):
+            raise TestFailure("at-spi2-core is not installed")
+        self.processes.append(subprocess.Popen(
+            [launcher, "--launch-immediately"], env=self.env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # This process talks to the same buses as the program.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        time.sleep(0.5)
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if getattr(self, "bus_pid", None):
+            try:
+                os.kill(self.bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def start(self, argv, env=None, **popen):
+        """Start a program on this display."""
+        merged = dict(self.env)
+        merged.update(env or {})
+        process = subprocess.Popen(argv, env=merged, **popen)
+        self.processes.append(process)
+        return process
+
+    def run(self, *argv, check=True):
+        return subprocess.run(argv, env=self.env, capture_output=True,
+                              text=True, check=check).stdout
+
+    def xdotool(self, *args):
+        return self.run(need("xdotool"), *map(str, args))
+
+    def windows(self, title):
+        """Ids of the mapped windows whose title matches the regex."""
+        out = subprocess.run(
+            [need("xdotool"), "search", "--onlyvisible", "--name", title],
+            env=self.env, capture_output=True, text=True).stdout
+        return [int(line) for line in out.split()]
+
+    def window(self, title, timeout=20.0):
+        return wait_for(f"a window titled {title!r}",
+                        lambda: self.windows(title), timeout)[0]
+
+    def gone(self, title, timeout=20.0):
+        wait_for(f"the window {title!r} to close",
+                 lambda: not self.windows(title), timeout)
+
+    def xprop(self, window):
+        return self.run(need("xprop"), "-id", str(window))
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window, from xdotool."""
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        fields = dict(line.split("=", 1) for line in out.split())
+        return tuple(int(fields[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def focus(self, window):
+        # There is no window manager: give the window the input focus
+        # directly, as a window manager would on a click.
+        self.xdotool("windowfocus", "--sync", window)
+
+    def click_at(self, window, x, y):
+        self.xdotool("mousemove", "--window", window, x, y)
+        self.xdotool("click", 1)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", 5, text)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", 20, *keys)
+
+    def clipboard(self):
+        return subprocess.run([need("xclip"), "-o", "-selection", "clipboard"],
+                              env=self.env, capture_output=True,
+                              text=True).stdout
+
+    def close(self, window):
+        """Ask a window to close, as its close box does (WM_DELETE_WINDOW)."""
+        d = self.xdisplay
+        target = d.create_resource_object("window", window)
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        delete = d.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(
+            window=target, client_type=protocols,
+            data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        target.send_event(event, event_mask=X.NoEventMask)
+        d.flush()
+
+    def screenshot(self, path):
+        self.run(need("import"), "-window", "root", path)
+        return path
