@@ -12,14 +12,20 @@ struct CalcOutcome {
 };
 
 // IsNumericText and TextToReal share one reader, so every text that passes
-// the test converts, to a finite number.
+// the test converts, to a finite number. TextToReal gives NaN for a text that
+// fails the test. The forms of number accepted are listed in calc/number.h.
 bool IsNumericText(std::u16string_view text);
 double TextToReal(std::u16string_view text);
 
-// The index in the pattern "###0.00".
+// The index in the pattern "###0.00": rounded to two decimals (the exact
+// binary value, ties to even), every integer digit, no grouping, "." as the
+// separator, and never "-0.00".
 std::u16string FormatResult(double index);
 
 // h1, h2, w1, w2 are the texts of txtH1, txtH2, txtW1 and txtW2. In the
-// metric scale h2 and w2 are neither tested nor read.
+// metric scale h2 and w2 are neither tested nor read. Besides the message for
+// the first entry that is not a number, there are two for entries that are:
+// a height whose square is zero, and a square or index that is not a finite
+// number.
 CalcOutcome CalcBmi(bool UnitSet, std::u16string_view h1, std::u16string_view h2,
                     std::u16string_view w1, std::u16string_view w2);

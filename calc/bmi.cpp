@@ -1,0 +1,120 @@
+#include "calc/bmi.h"
+
+#include "calc/number.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace
+{
+
+constexpr double InchesPerFoot = 12;
+constexpr double CentimetresPerInch = 2.54;
+constexpr double CentimetresPerMetre = 100;
+constexpr double OuncesPerPound = 16;
+constexpr double KilogramsPerPound = 0.4536;
+
+constexpr std::u16string_view NoCentimetres =
+    u"You didnt enter a numerical value for height (centimeters)";
+constexpr std::u16string_view NoKilograms = u"You didnt enter a numerical value for wieght (kg)";
+constexpr std::u16string_view NoFeet = u"You didnt enter a numerical value for height (feet)";
+constexpr std::u16string_view NoInches = u"You didnt enter a numerical value for height (inches)";
+constexpr std::u16string_view NoPounds = u"You didnt enter a numerical value for wieght (lbs)";
+constexpr std::u16string_view NoOunces = u"You didnt enter a numerical value for weight (ounces)";
+constexpr std::u16string_view ZeroHeight = u"You didnt enter a non-zero value for height";
+constexpr std::u16string_view OutOfRange = u"You didnt enter values that give a BMI within range";
+
+CalcOutcome Refuse(std::u16string_view message)
+{
+    return {std::u16string(message), {}};
+}
+
+// square is the height in metres, squared. Both reports guard the arithmetic
+// itself: the start values "0" and extreme entries must not show "inf" or "nan",
+// nor an index of 0 from a height whose square has overflowed.
+CalcOutcome Conclude(double weightKilograms, double square)
+{
+    if (square == 0)
+        return Refuse(ZeroHeight);
+    if (!std::isfinite(square) || !std::isfinite(weightKilograms))
+        return Refuse(OutOfRange);
+    const double index = weightKilograms / square;
+    if (!std::isfinite(index))
+        return Refuse(OutOfRange);
+    return {{}, FormatResult(index)};
+}
+
+CalcOutcome CalcMetric(std::u16string_view h1, std::u16string_view w1)
+{
+    const auto centimetres = ReadNumber(h1);
+    if (!centimetres)
+        return Refuse(NoCentimetres);
+    const auto kilograms = ReadNumber(w1);
+    if (!kilograms)
+        return Refuse(NoKilograms);
+
+    const double square =
+        (*centimetres / CentimetresPerMetre) * (*centimetres / CentimetresPerMetre);
+    return Conclude(*kilograms, square);
+}
+
+CalcOutcome CalcUsStandard(std::u16string_view h1, std::u16string_view h2, std::u16string_view w1,
+                           std::u16string_view w2)
+{
+    const auto feet = ReadNumber(h1);
+    if (!feet)
+        return Refuse(NoFeet);
+    const auto inchesPart = ReadNumber(h2);
+    if (!inchesPart)
+        return Refuse(NoInches);
+    const auto poundsPart = ReadNumber(w1);
+    if (!poundsPart)
+        return Refuse(NoPounds);
+    const auto ounces = ReadNumber(w2);
+    if (!ounces)
+        return Refuse(NoOunces);
+
+    const double inches = *inchesPart + *feet * InchesPerFoot;
+    const double centimetres = inches * CentimetresPerInch;
+    const double metres = centimetres / CentimetresPerMetre;
+    const double square = metres * metres;
+    const double pounds = *poundsPart + *ounces / OuncesPerPound;
+    const double kilograms = pounds * KilogramsPerPound;
+    return Conclude(kilograms, square);
+}
+
+} // namespace
+
+bool IsNumericText(std::u16string_view text)
+{
+    return ReadNumber(text).has_value();
+}
+
+double TextToReal(std::u16string_view text)
+{
+    return ReadNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+std::u16string FormatResult(double index)
+{
+    // A sign, the 309 integer digits of the largest double, the point and two
+    // decimals: to_chars cannot run out of room for any value.
+    constexpr std::size_t longest = 1 + (std::numeric_limits<double>::max_exponent10 + 1) + 1 + 2;
+    std::array<char, longest> buffer;
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), index,
+                                       std::chars_format::fixed, 2);
+    std::string_view text(buffer.data(), written.ptr);
+    // A tiny negative index rounds to zero, and zero has no sign.
+    if (text == "-0.00")
+        text.remove_prefix(1);
+    return std::u16string(text.begin(), text.end());
+}
+
+CalcOutcome CalcBmi(bool UnitSet, std::u16string_view h1, std::u16string_view h2,
+                    std::u16string_view w1, std::u16string_view w2)
+{
+    return UnitSet ? CalcMetric(h1, w1) : CalcUsStandard(h1, h2, w1, w2);
+}

@@ -1,0 +1,143 @@
+#include "calc/bmi.h"
+
+#include <QString>
+#include <QTest>
+#include <bit>
+#include <cfloat>
+#include <cmath>
+
+// IsNumericText and TextToReal side by side: a text passes exactly when it
+// converts, and converts to the double the compiler makes of the same literal.
+class NumberTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reading_data();
+    void reading();
+};
+
+namespace
+{
+
+void pass(const char *name, const QString &text, double value)
+{
+    QTest::newRow(name) << text << true << value;
+}
+
+void fail(const char *name, const QString &text)
+{
+    QTest::newRow(name) << text << false << std::nan("");
+}
+
+QString longText(qsizetype zeros, const QString &tail)
+{
+    return QString(zeros, u'0') + tail;
+}
+
+} // namespace
+
+void NumberTest::reading_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<double>("value");
+
+    pass("whole", "180", 180.0);
+    pass("zero", "0", 0.0);
+    pass("minus zero", "-0", -0.0);
+    pass("leading zeros", "00012", 12.0);
+    pass("decimal", "75.5", 75.5);
+    pass("negative", "-3", -3.0);
+    pass("plus", "+5", 5.0);
+    pass("point first", ".5", 0.5);
+    pass("point last", "5.", 5.0);
+    pass("minus point first", "-.5", -0.5);
+    pass("plus point first", "+.5", 0.5);
+    pass("exponent", "1.8e2", 180.0);
+    pass("capital exponent minus", "1E-3", 1e-3);
+    pass("exponent plus", "2e+2", 200.0);
+    pass("largest double", "1.7976931348623157e308", DBL_MAX);
+    pass("subnormal", "4.9e-324", 4.9e-324);
+    pass("blanks around", " 180 ", 180.0);
+    pass("tabs around", "\t75.5\t", 75.5);
+    pass("mixed blanks around sign", " \t -3 \t ", -3.0);
+    pass("long leading zeros", longText(19997, "1.5"), 1.5);
+    pass("long fraction", "0." + QString(19998, u'3'), 1.0 / 3.0);
+
+    fail("empty", "");
+    fail("blanks only", " \t ");
+    fail("newline around", "\n180");
+    fail("carriage return after", "180\r");
+    fail("point only", ".");
+    fail("sign only", "-");
+    fail("plus only", "+");
+    fail("minus point", "-.");
+    fail("two minus", "--5");
+    fail("plus minus", "+-5");
+    fail("minus plus", "-+5");
+    fail("two plus", "++5");
+    fail("sign after", "5-");
+    fail("blank after sign", "- 5");
+    fail("inner blank", "1 80");
+    fail("comma decimal", "1,5");
+    fail("comma grouping", "1,800");
+    fail("two points", "1.2.3");
+    fail("exponent without digits", "1e");
+    fail("exponent sign without digits", "1e+");
+    fail("exponent only", "e5");
+    fail("two exponents", "1e5e5");
+    fail("fractional exponent", "1e2.5");
+    fail("inf", "inf");
+    fail("INF", "INF");
+    fail("minus inf", "-inf");
+    fail("infinity", "infinity");
+    fail("nan", "nan");
+    fail("NaN", "NaN");
+    fail("nan payload", "nan(123)");
+    fail("hex", "0x1A");
+    fail("hex float", "0x1p3");
+    fail("unit", "180cm");
+    fail("letter", "a");
+    fail("overflow", "1e400");
+    fail("negative overflow", "-1e400");
+    fail("just past largest", "1.7976931348623159e308");
+    fail("underflow to zero", "1e-400");
+    fail("embedded nul", QString::fromUtf16(u"18\u00000", 4));
+    fail("arabic-indic digits", QString::fromUtf16(u"\u0661\u0668\u0660"));
+    // Their low bytes read "180": a careless narrowing would pass them.
+    fail("low bytes are digits", QString::fromUtf16(u"\u0131\u0138\u0130"));
+    fail("fullwidth digits", QString::fromUtf16(u"\uFF11\uFF18\uFF10"));
+    fail("nbsp before", QString::fromUtf16(u"\u00A0180"));
+    fail("nbsp after", QString::fromUtf16(u"180\u00A0"));
+    fail("ideographic space", QString::fromUtf16(u"\u3000180"));
+    fail("minus sign character", QString::fromUtf16(u"\u22125"));
+    fail("lone surrogate", QString::fromUtf16(u"1\xD800", 2));
+    fail("long garbage at end", longText(19999, "x"));
+    fail("long non-ascii at end", longText(19999, QString::fromUtf16(u"\u0660")));
+    fail("long inner blank", longText(10000, " ") + QString(9999, u'0'));
+    fail("long overflow", "1" + QString(19999, u'0'));
+}
+
+void NumberTest::reading()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, numeric);
+    QFETCH(double, value);
+
+    const std::u16string entry = text.toStdU16String();
+    QCOMPARE(IsNumericText(entry), numeric);
+
+    const double real = TextToReal(entry);
+    if (numeric) {
+        // Exact, sign of zero included: QCOMPARE on doubles would be fuzzy.
+        QVERIFY2(std::bit_cast<quint64>(real) == std::bit_cast<quint64>(value),
+                 qPrintable(
+                     QString("read %1, expected %2").arg(real, 0, 'g', 17).arg(value, 0, 'g', 17)));
+    } else {
+        QVERIFY2(std::isnan(real), qPrintable(QString("read %1").arg(real, 0, 'g', 17)));
+    }
+}
+
+QTEST_GUILESS_MAIN(NumberTest)
+#include "number_test.moc"
