@@ -1,0 +1,72 @@
+// Writes the program's pictures into the directory given as the only
+// argument. Runs at build time, without a display: QImage needs no
+// QGuiApplication, and PNG support is built into QtGui.
+#include "banner.h"
+#include "ico.h"
+#include "icons.h"
+#include "palette.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+namespace
+{
+
+void savePng(const QImage &image, const QDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    if (!image.save(path, "PNG"))
+        throw std::runtime_error("could not write " + path.toStdString());
+}
+
+void saveFile(const QByteArray &bytes, const QDir &dir, const QString &name)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("could not write " + file.fileName().toStdString());
+}
+
+void writePictures(const QDir &dir)
+{
+    const QImage pizza = drawPizza();
+    const QImage smallPizza = drawSmallPizza();
+    savePng(drawBanner(), dir, "banner.png");
+    savePng(pizza, dir, "pizza.png");
+    savePng(drawBulb(), dir, "bulb.png");
+
+    // The icon theme's sizes: only whole-number enlargements of a drawing.
+    savePng(smallPizza, dir, "pizza-16.png");
+    savePng(scaledUp(smallPizza, 3), dir, "pizza-48.png");
+    savePng(pizza, dir, "pizza-32.png");
+    for (int factor : {2, 4, 8})
+        savePng(scaledUp(pizza, factor), dir, QString("pizza-%1.png").arg(pizza.width() * factor));
+
+    const std::vector<QImage> windowsIcon = {smallPizza, pizza, scaledUp(smallPizza, 3),
+                                             scaledUp(pizza, 8)};
+    saveFile(icoFile(windowsIcon), dir, "corvenna.ico");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTPUT-DIRECTORY\n", argv[0]);
+        return 2;
+    }
+    try {
+        const QDir dir(QString::fromLocal8Bit(argv[1]));
+        if (!dir.mkpath("."))
+            throw std::runtime_error("could not create the output directory");
+        writePictures(dir);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "corvenna-pictures: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
