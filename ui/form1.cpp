@@ -1,0 +1,267 @@
+#include "form1.h"
+
+#include "calc/bmi.h"
+#include "calc/scale.h"
+#include "info/module1.h"
+#include "platform.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+
+// A fixed dialog frame: title and close button only, no minimise or maximise,
+// and on X11 no task-bar entry for a transient window.
+constexpr Qt::WindowFlags MainWindowFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+
+QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLabel *NewAutoSizeLabel(QWidget *parent, const char *name, const QString &caption,
+                         const QRect &geometry)
+{
+    QLabel *label = NewLabel(parent, name, caption, geometry);
+    SetAutoSizeCaption(*label, caption);
+    return label;
+}
+
+QLineEdit *NewTextBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(QLatin1String(name));
+    // The design's text boxes take whatever is typed or pasted, however long.
+    box->setMaxLength(std::numeric_limits<int>::max());
+    box->setGeometry(geometry);
+    return box;
+}
+
+QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption,
+                       const QRect &geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+Form1::Form1() : QWidget(nullptr, MainWindowFlags)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Corvenna"));
+    setWindowIcon(QIcon(QStringLiteral(":/corvenna/pizza.png")));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    createMenu();
+    createControls();
+
+    auto *frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    frame->setSizeConstraint(QLayout::SetFixedSize);
+    frame->setMenuBar(menuBar);
+    frame->addWidget(client);
+    frame->activate();
+
+    Form_Load();
+    nameEntryFields();
+    txtH1->setFocus();
+    CentreOnScreen(*this);
+    KeepOffTaskBar(*this);
+}
+
+void Form1::createMenu()
+{
+    menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    // Top-level items that act on a click must stay in the window even where
+    // the desktop offers a global menu.
+    menuBar->setNativeMenuBar(false);
+    mnuDisclaimer =
+        menuBar->addAction(QStringLiteral("&Dislcaimer!"), this, &Form1::mnuDisclaimer_Click);
+    mnuDisclaimer->setObjectName(QStringLiteral("mnuDisclaimer"));
+    mnuBMIMath = menuBar->addAction(QStringLiteral("&BMI Math"), this, &Form1::mnuBMIMath_Click);
+    mnuBMIMath->setObjectName(QStringLiteral("mnuBMIMath"));
+    mnuAbout = menuBar->addAction(QStringLiteral("&About!"), this, &Form1::mnuAbout_Click);
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+}
+
+void Form1::createControls()
+{
+    const TwipsLayout twips = LayoutFor(font());
+    const ScaleView us = ScaleViewFor(false);
+
+    client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(twips.size(3735, 3360));
+    QPalette colours = client->palette();
+    colours.setColor(QPalette::Window, SystemColor(1, colours));
+    colours.setColor(QPalette::WindowText, SystemColor(14, colours));
+    client->setPalette(colours);
+    client->setAutoFillBackground(true);
+
+    Label1 = NewLabel(client, "Label1", QStringLiteral("Corvenna"), twips.rect(120, 0, 3480, 360));
+    // MS Sans Serif is a Windows bitmap font that Linux does not have; the
+    // platform's own sans serif family at the design's size keeps the title's
+    // proportion to the rest of the window.
+    QFont titleFont = font();
+    titleFont.setPointSizeF(13.5);
+    titleFont.setWeight(QFont::Normal);
+    Label1->setFont(titleFont);
+    SetAutoSizeCaption(*Label1, Label1->text());
+
+    unitshiftCmd = NewButton(client, "unitshiftCmd", ToQString(us.ButtonCaption),
+                             twips.rect(720, 480, 2175, 375));
+    Label2 = NewLabel(client, "Label2", QStringLiteral("Height"), twips.rect(120, 960, 615, 255));
+    txtH1 = NewTextBox(client, "txtH1", QStringLiteral("0"), twips.rect(720, 960, 855, 285));
+    lblA =
+        NewAutoSizeLabel(client, "lblA", ToQString(us.HeightUnit), twips.rect(1680, 960, 270, 195));
+    txtH2 = NewTextBox(client, "txtH2", QStringLiteral("0"), twips.rect(2160, 960, 735, 285));
+    lblB = NewAutoSizeLabel(client, "lblB", ToQString(InchesUnit), twips.rect(3000, 960, 465, 195));
+    Label5 = NewLabel(client, "Label5", QStringLiteral("Weight"), twips.rect(120, 1320, 615, 255));
+    txtW1 = NewTextBox(client, "txtW1", QStringLiteral("0"), twips.rect(720, 1320, 855, 285));
+    lblC = NewAutoSizeLabel(client, "lblC", ToQString(us.WeightUnit),
+                            twips.rect(1680, 1320, 195, 195));
+    txtW2 = NewTextBox(client, "txtW2", QStringLiteral("0"), twips.rect(2160, 1320, 735, 285));
+    lblD =
+        NewAutoSizeLabel(client, "lblD", ToQString(OuncesUnit), twips.rect(3000, 1320, 165, 195));
+    Label3 = NewLabel(client, "Label3", QStringLiteral("BMI:"), twips.rect(120, 1800, 375, 255));
+    txtResult =
+        NewTextBox(client, "txtResult", QStringLiteral("Result:"), twips.rect(720, 1800, 855, 285));
+    txtResult->setAccessibleName(QStringLiteral("Body mass index"));
+    QPalette resultColours = txtResult->palette();
+    resultColours.setColor(QPalette::Base, SystemColor(19, resultColours));
+    txtResult->setPalette(resultColours);
+    calcCmd = NewButton(client, "calcCmd", QStringLiteral("Calculate!"),
+                        twips.rect(1800, 1800, 1095, 375));
+
+    Line1 = new QWidget(client);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setGeometry(0, twips.px(2400), twips.px(3720), 2);
+    QPalette lineColours = Line1->palette();
+    lineColours.setColor(QPalette::Window, SystemColor(0, lineColours));
+    Line1->setPalette(lineColours);
+    Line1->setAutoFillBackground(true);
+
+    Image1 = new PictureBox(client);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(twips.rect(60, 2520, 3600, 810));
+    Image1->setPicture(QImage(QStringLiteral(":/corvenna/banner.png")));
+    Image1->setAccessibleName(QStringLiteral(
+        "BMI scale: below 20 below average, 20 to 30 average, above 30 above average"));
+
+    setTabOrder(txtH1, txtH2);
+    setTabOrder(txtH2, unitshiftCmd);
+    setTabOrder(unitshiftCmd, txtW2);
+    setTabOrder(txtW2, txtW1);
+    setTabOrder(txtW1, txtResult);
+    setTabOrder(txtResult, calcCmd);
+
+    connect(unitshiftCmd, &QPushButton::clicked, this, &Form1::unitshiftCmd_Click);
+    connect(calcCmd, &QPushButton::clicked, this, &Form1::calcCmd_Click);
+}
+
+void Form1::Form_Load()
+{
+    UnitSet = false;
+}
+
+// The start-up window takes the keyboard, so its access keys work at once,
+// also on a display without a window manager to activate it.
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (shownBefore)
+        return;
+    shownBefore = true;
+    activateWindow();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    bool Cancel = false;
+    Form_Unload(Cancel);
+    event->setAccepted(!Cancel);
+}
+
+// Nothing to save or ask: the close always goes ahead.
+void Form1::Form_Unload(bool &) {}
+
+void Form1::unitshiftCmd_Click()
+{
+    const QString caption = unitshiftCmd->text();
+    const bool next = ToggleScale(View(caption));
+    const ScaleView view = ScaleViewFor(next);
+    unitshiftCmd->setText(ToQString(view.ButtonCaption));
+    SetAutoSizeCaption(*lblA, ToQString(view.HeightUnit));
+    SetAutoSizeCaption(*lblC, ToQString(view.WeightUnit));
+    txtH2->setVisible(view.SecondFieldsShown);
+    txtW2->setVisible(view.SecondFieldsShown);
+    lblB->setVisible(view.SecondFieldsShown);
+    lblD->setVisible(view.SecondFieldsShown);
+    RepaintNow(*this);
+    UnitSet = next;
+    nameEntryFields();
+}
+
+void Form1::calcCmd_Click()
+{
+    const QString h1 = txtH1->text();
+    const QString h2 = txtH2->text();
+    const QString w1 = txtW1->text();
+    const QString w2 = txtW2->text();
+    const CalcOutcome outcome = CalcBmi(UnitSet, View(h1), View(h2), View(w1), View(w2));
+    if (!outcome.Message.empty()) {
+        ShowMessage(this, ToQString(outcome.Message));
+        return;
+    }
+    txtResult->setText(ToQString(outcome.ResultText));
+    RepaintNow(*txtResult);
+}
+
+// What a screen reader says for each entry field: its quantity in the units
+// of the current scale, which the unit labels beside the fields only show.
+void Form1::nameEntryFields()
+{
+    txtH1->setAccessibleName(UnitSet ? QStringLiteral("Height in centimetres")
+                                     : QStringLiteral("Height in feet"));
+    txtH2->setAccessibleName(QStringLiteral("Height in inches"));
+    txtW1->setAccessibleName(UnitSet ? QStringLiteral("Weight in kilograms")
+                                     : QStringLiteral("Weight in pounds"));
+    txtW2->setAccessibleName(QStringLiteral("Weight in ounces"));
+}
+
+void Form1::mnuDisclaimer_Click()
+{
+    Module1::ShowInfo(std::int16_t{0});
+}
+
+void Form1::mnuBMIMath_Click()
+{
+    Module1::ShowInfo(std::int16_t{1});
+}
+
+void Form1::mnuAbout_Click()
+{
+    Module1::ShowInfo(std::int16_t{2});
+}

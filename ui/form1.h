@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+
+class PictureBox;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+
+// Form1 is the program's main window. It owns the controls of its fixed
+// design and the scale flag UnitSet, and its handlers only move texts between
+// the controls and the pure code: the scale button asks calc/scale.h which
+// scale comes next and what it shows, "Calculate!" hands the four entry texts
+// to CalcBmi (calc/bmi.h) and shows either its message, through the platform
+// layer's message box, or its result text, and each menu item passes its code
+// to Module1::ShowInfo (info/module1.h), which fills the slots and calls back
+// into Form2 through the seam that main() installs. Geometry, colours and the
+// other desktop's habits are translated in platform.h.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    Form1();
+
+    bool UnitSet = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Form_Load();
+    void Form_Unload(bool &Cancel);
+    void unitshiftCmd_Click();
+    void calcCmd_Click();
+    void mnuDisclaimer_Click();
+    void mnuBMIMath_Click();
+    void mnuAbout_Click();
+
+    void createMenu();
+    void createControls();
+    void nameEntryFields();
+
+    QMenuBar *menuBar = nullptr;
+    QAction *mnuDisclaimer = nullptr;
+    QAction *mnuBMIMath = nullptr;
+    QAction *mnuAbout = nullptr;
+
+    QWidget *client = nullptr;
+    QLabel *Label1 = nullptr;
+    QPushButton *unitshiftCmd = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *txtH1 = nullptr;
+    QLabel *lblA = nullptr;
+    QLineEdit *txtH2 = nullptr;
+    QLabel *lblB = nullptr;
+    QLabel *Label5 = nullptr;
+    QLineEdit *txtW1 = nullptr;
+    QLabel *lblC = nullptr;
+    QLineEdit *txtW2 = nullptr;
+    QLabel *lblD = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *txtResult = nullptr;
+    QPushButton *calcCmd = nullptr;
+    QWidget *Line1 = nullptr;
+    PictureBox *Image1 = nullptr;
+    bool shownBefore = false;
+};

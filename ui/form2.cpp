@@ -1,0 +1,67 @@
+#include "form2.h"
+
+#include "info/module1.h"
+#include "platform.h"
+
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+
+Form2::Form2() : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowIcon(QIcon(QStringLiteral(":/corvenna/bulb.png")));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The background is the scheme's colour, not a palette role of the
+    // children: the text box and its scroll bar keep their own look.
+    setBackgroundRole(QPalette::Highlight);
+    setAutoFillBackground(true);
+
+    const TwipsLayout twips = LayoutFor(font());
+    resize(twips.size(4710, 3195));
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(twips.rect(0, 0, 4695, 2655));
+    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab leaves the box for the button, as in the design's text boxes.
+    Text1->setTabChangesFocus(true);
+
+    Command1 = new QPushButton(QStringLiteral("OK!"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setAutoDefault(false);
+    Command1->setGeometry(twips.rect(1680, 2760, 1335, 375));
+    connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+
+    setTabOrder(Text1, Command1);
+    Form_Load();
+    Text1->setFocus();
+    CentreOnScreen(*this);
+}
+
+void Form2::Form_Load()
+{
+    setWindowTitle(ToQString(Module1::InfoCaption));
+    Text1->setPlainText(PlainTextFromCrLf(Module1::InfoText));
+}
+
+void Form2::Command1_Click()
+{
+    hide();
+    deleteLater();
+}
+
+static QPointer<Form2> infoWindow;
+
+void OpenInfoWindow()
+{
+    // A hidden window is on its way to destruction (OK! or the close box):
+    // it counts as gone.
+    if (!infoWindow || infoWindow->isHidden())
+        infoWindow = new Form2;
+    infoWindow->show();
+    infoWindow->raise();
+    infoWindow->activateWindow();
+}

@@ -1,0 +1,20 @@
+#include "form1.h"
+#include "form2.h"
+#include "info/module1.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral(CORVENNA_PRODUCT_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(CORVENNA_VERSION_SHOWN));
+    QGuiApplication::setDesktopFileName(QStringLiteral(CORVENNA_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/corvenna/pizza.png")));
+    Module1::InstallInfoWindow(&OpenInfoWindow);
+
+    auto *form = new Form1;
+    form->show();
+    return app.exec();
+}

@@ -1,0 +1,595 @@
+#include "calc/bmi.h"
+#include "form1.h"
+#include "harness.h"
+#include "platform.h"
+
+#include <QClipboard>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+
+const QString ToMetric = QStringLiteral("Shift to metric scale");
+const QString ToUs = QStringLiteral("Shift to US Std. scale");
+
+const char *const EntryNames[] = {"txtH1", "txtH2", "txtW1", "txtW2"};
+
+QString Texts(const QWidget *form)
+{
+    QStringList texts;
+    for (const char *name : EntryNames)
+        texts << Find<QLineEdit>(form, name)->text();
+    texts << Find<QLineEdit>(form, "txtResult")->text();
+    return texts.join(QLatin1Char('|'));
+}
+
+QPalette DarkPalette(const QColor &highlightedText)
+{
+    QPalette dark = QApplication::palette();
+    const QColor window(53, 53, 53);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Mid, QColor(80, 80, 80));
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, highlightedText);
+    return dark;
+}
+
+// The text's box inside a line edit, as the style lays it out.
+QRect TextArea(const QLineEdit *field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.rect = field->rect();
+    option.lineWidth = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field);
+    return field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+}
+
+// The room a button's caption has between its frame and margins.
+QSize CaptionRoom(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QStyle *style = button->style();
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, &option, button);
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
+    return button->size() - QSize(margin + 2 * frame, margin + 2 * frame);
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startState();
+    void scaleSwitch_data();
+    void scaleSwitch();
+    void calculation_data();
+    void calculation();
+    void messages_data();
+    void messages();
+    void realMessageBox();
+    void longPaste();
+    void focusOrder_data();
+    void focusOrder();
+    void keysOnControls_data();
+    void keysOnControls();
+    void captionsFit_data();
+    void captionsFit();
+    void contrast_data();
+    void contrast();
+    void bannerPixelForPixel();
+    void layoutFactor_data();
+    void layoutFactor();
+
+private:
+    void openForm();
+    void clickScaleButton(int times);
+
+    QPointer<Form1> form;
+    QFont startFont;
+    QPalette startPalette;
+};
+
+void TestForm1::initTestCase()
+{
+    startFont = QApplication::font();
+    startPalette = QApplication::palette();
+    SetMessageSink(&RecordMessage);
+}
+
+void TestForm1::init()
+{
+    shownMessages.clear();
+    openForm();
+}
+
+void TestForm1::cleanup()
+{
+    delete form;
+    QApplication::setFont(startFont);
+    QApplication::setPalette(startPalette);
+}
+
+void TestForm1::openForm()
+{
+    delete form;
+    form = new Form1;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+}
+
+void TestForm1::clickScaleButton(int times)
+{
+    for (int i = 0; i < times; ++i)
+        QTest::mouseClick(Find<QPushButton>(form, "unitshiftCmd"), Qt::LeftButton);
+}
+
+void TestForm1::startState()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("Corvenna"));
+    QCOMPARE(form->UnitSet, false);
+    QCOMPARE(Texts(form), QStringLiteral("0|0|0|0|Result:"));
+    QCOMPARE(Find<QPushButton>(form, "unitshiftCmd")->text(), ToMetric);
+    QCOMPARE(Find<QPushButton>(form, "calcCmd")->text(), QStringLiteral("Calculate!"));
+    const QStringList labels = {"Label1", "Label2", "lblA", "lblB",
+                                "Label5", "lblC",   "lblD", "Label3"};
+    QStringList captions;
+    for (const QString &name : labels)
+        captions << Find<QLabel>(form, name.toLatin1().constData())->text();
+    QCOMPARE(captions.join(QLatin1Char('|')),
+             QStringLiteral("Corvenna|Height|feet|inches|Weight|lbs|oz|BMI:"));
+    for (const char *name : EntryNames)
+        QVERIFY2(Find<QLineEdit>(form, name)->isVisible(), name);
+    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(form, "txtH1"));
+
+    // A fixed dialog frame: no minimise, no maximise, not resizable.
+    const Qt::WindowFlags flags = form->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(form->minimumSize(), form->maximumSize());
+    QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
+
+    // The client area below the menu bar is the design's 249 x 224 pixels,
+    // grown by the layout factor.
+    const TwipsLayout twips = LayoutFor(form->font());
+    QCOMPARE(Find<QWidget>(form, "client")->size(), twips.size(3735, 3360));
+    QCOMPARE(Find<QWidget>(form, "Image1")->geometry(), twips.rect(60, 2520, 3600, 810));
+    QCOMPARE(Find<QWidget>(form, "Line1")->geometry(), QRect(0, twips.px(2400), twips.px(3720), 2));
+    QCOMPARE(Find<QLabel>(form, "Label1")->font().pointSizeF(), 13.5);
+    QCOMPARE(Find<QLabel>(form, "Label1")->font().family(), form->font().family());
+
+    QVERIFY(!form->windowIcon().isNull());
+    QCOMPARE(Find<QLineEdit>(form, "txtResult")->accessibleName(),
+             QStringLiteral("Body mass index"));
+    QVERIFY(
+        Find<QWidget>(form, "Image1")->accessibleName().startsWith(QStringLiteral("BMI scale")));
+    for (const char *name : {"mnuDisclaimer", "mnuBMIMath", "mnuAbout"})
+        QVERIFY2(form->findChild<QAction *>(QLatin1String(name)), name);
+}
+
+void TestForm1::scaleSwitch_data()
+{
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<bool>("unitSet");
+    QTest::addColumn<QString>("buttonCaption");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<bool>("secondShown");
+    QTest::addColumn<QString>("names");
+
+    const QString usNames =
+        QStringLiteral("Height in feet|Height in inches|Weight in pounds|Weight in ounces");
+    const QString metricNames = QStringLiteral(
+        "Height in centimetres|Height in inches|Weight in kilograms|Weight in ounces");
+    QTest::newRow("one click to metric")
+        << 1 << true << ToUs << QStringLiteral("Centimeters|kg|inches|oz") << false << metricNames;
+    QTest::newRow("two clicks back to US")
+        << 2 << false << ToMetric << QStringLiteral("feet|lbs|inches|oz") << true << usNames;
+    QTest::newRow("three clicks to metric again")
+        << 3 << true << ToUs << QStringLiteral("Centimeters|kg|inches|oz") << false << metricNames;
+}
+
+void TestForm1::scaleSwitch()
+{
+    QFETCH(int, clicks);
+    QFETCH(bool, unitSet);
+    QFETCH(QString, buttonCaption);
+    QFETCH(QString, units);
+    QFETCH(bool, secondShown);
+    QFETCH(QString, names);
+
+    // A result and entries typed in the US scale, none of which a switch may touch.
+    TypeInto(Find<QLineEdit>(form, "txtH1"), QStringLiteral("5"));
+    TypeInto(Find<QLineEdit>(form, "txtH2"), QStringLiteral("10"));
+    TypeInto(Find<QLineEdit>(form, "txtW1"), QStringLiteral("165"));
+    TypeInto(Find<QLineEdit>(form, "txtW2"), QStringLiteral("abc"));
+    TypeInto(Find<QLineEdit>(form, "txtW2"), QStringLiteral("0"));
+    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    const QString before = Texts(form);
+    QCOMPARE(before, QStringLiteral("5|10|165|0|23.68"));
+
+    clickScaleButton(clicks);
+
+    QCOMPARE(form->UnitSet, unitSet);
+    QCOMPARE(Find<QPushButton>(form, "unitshiftCmd")->text(), buttonCaption);
+    QStringList shownUnits;
+    for (const char *name : {"lblA", "lblC", "lblB", "lblD"}) {
+        const QLabel *label = Find<QLabel>(form, name);
+        shownUnits << label->text();
+        // The unit labels follow their caption's size.
+        QCOMPARE(label->size(), label->sizeHint());
+    }
+    QCOMPARE(shownUnits.join(QLatin1Char('|')), units);
+    for (const char *name : {"txtH2", "txtW2", "lblB", "lblD"})
+        QCOMPARE(Find<QWidget>(form, name)->isVisible(), secondShown);
+    QCOMPARE(Texts(form), before);
+    QStringList accessibleNames;
+    for (const char *name : EntryNames)
+        accessibleNames << Find<QLineEdit>(form, name)->accessibleName();
+    QCOMPARE(accessibleNames.join(QLatin1Char('|')), names);
+    QVERIFY(shownMessages.isEmpty());
+}
+
+void TestForm1::calculation_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("metric 180 cm 75 kg") << true << QStringList{"180", "", "75", ""} << "23.15";
+    QTest::newRow("US 5 ft 10 in 165 lb 0 oz")
+        << false << QStringList{"5", "10", "165", "0"} << "23.68";
+    QTest::newRow("US 6 ft 0 in 200 lb 8 oz")
+        << false << QStringList{"6", "0", "200", "8"} << "27.19";
+    QTest::newRow("metric negative weight")
+        << true << QStringList{"180", "", "-75", ""} << "-23.15";
+    QTest::newRow("metric ignores letters in the hidden fields")
+        << true << QStringList{"180", "inches?", "75", "ounces?"} << "23.15";
+}
+
+void TestForm1::calculation()
+{
+    QFETCH(bool, metric);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, result);
+
+    for (int i = 0; i < 4; ++i)
+        TypeInto(Find<QLineEdit>(form, EntryNames[i]), entries.at(i));
+    clickScaleButton(metric ? 1 : 0);
+    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+
+    QVERIFY(shownMessages.isEmpty());
+    QCOMPARE(Texts(form), entries.join(QLatin1Char('|')) + QLatin1Char('|') + result);
+}
+
+void TestForm1::messages_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("prompt");
+
+    const QString prefix = QStringLiteral("You didnt enter a numerical value for ");
+    QTest::newRow("US letters in feet")
+        << false << QStringList{"five", "10", "165", "0"} << prefix + "height (feet)";
+    QTest::newRow("US letters in inches")
+        << false << QStringList{"5", "ten", "165", "0"} << prefix + "height (inches)";
+    QTest::newRow("US letters in pounds")
+        << false << QStringList{"5", "10", "lbs", "0"} << prefix + "wieght (lbs)";
+    QTest::newRow("US letters in ounces")
+        << false << QStringList{"5", "10", "165", "oz"} << prefix + "weight (ounces)";
+    QTest::newRow("US empty feet wins over ounces")
+        << false << QStringList{"", "10", "165", "oz"} << prefix + "height (feet)";
+    QTest::newRow("metric letters in centimetres")
+        << true << QStringList{"tall", "0", "75", "0"} << prefix + "height (centimeters)";
+    QTest::newRow("metric empty kilograms")
+        << true << QStringList{"180", "0", "", "0"} << prefix + "wieght (kg)";
+    // The start values give a zero height: whatever the calculation says
+    // about it is what the box must show.
+    const QStringList start{"0", "0", "0", "0"};
+    QTest::newRow("US start values")
+        << false << start << ToQString(CalcBmi(false, u"0", u"0", u"0", u"0").Message);
+    QTest::newRow("metric start values")
+        << true << start << ToQString(CalcBmi(true, u"0", u"0", u"0", u"0").Message);
+}
+
+void TestForm1::messages()
+{
+    QFETCH(bool, metric);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, prompt);
+    QVERIFY(!prompt.isEmpty());
+
+    for (int i = 0; i < 4; ++i)
+        TypeInto(Find<QLineEdit>(form, EntryNames[i]), entries.at(i));
+    clickScaleButton(metric ? 1 : 0);
+    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+
+    QCOMPARE(shownMessages.size(), 1);
+    const ShownMessage &shown = shownMessages.first();
+    QCOMPARE(shown.prompt, prompt);
+    QCOMPARE(shown.title, QStringLiteral("Corvenna!"));
+    QCOMPARE(shown.icon, QMessageBox::Information);
+    QCOMPARE(shown.standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(shown.buttonCount, 1);
+    QCOMPARE(shown.modality, Qt::ApplicationModal);
+    QCOMPARE(Texts(form), entries.join(QLatin1Char('|')) + QStringLiteral("|Result:"));
+}
+
+// The real box, through its modal loop, closed with the keyboard.
+void TestForm1::realMessageBox()
+{
+    SetMessageSink(nullptr);
+    TypeInto(Find<QLineEdit>(form, "txtH1"), QStringLiteral("x"));
+    ShownMessage shown;
+    bool closed = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        RecordMessage(*box);
+        QTest::keyClick(box, Qt::Key_Return);
+        closed = true;
+    });
+    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    SetMessageSink(&RecordMessage);
+
+    QVERIFY(closed);
+    QCOMPARE(shownMessages.size(), 1);
+    QCOMPARE(shownMessages.first().title, QStringLiteral("Corvenna!"));
+    QCOMPARE(shownMessages.first().prompt,
+             QStringLiteral("You didnt enter a numerical value for height (feet)"));
+    QCOMPARE(shownMessages.first().icon, QMessageBox::Information);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(Find<QLineEdit>(form, "txtResult")->text(), QStringLiteral("Result:"));
+}
+
+void TestForm1::longPaste()
+{
+    const QString pasted(100000, QLatin1Char('9'));
+    QApplication::clipboard()->setText(pasted);
+    auto *feet = Find<QLineEdit>(form, "txtH1");
+    feet->selectAll();
+    QTest::keyClick(feet, Qt::Key_V, Qt::ControlModifier);
+
+    QCOMPARE(feet->text().size(), pasted.size());
+    QCOMPARE(feet->text(), pasted);
+    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    const std::u16string expected = CalcBmi(false, View(pasted), u"0", u"0", u"0").Message;
+    QVERIFY(!expected.empty());
+    QCOMPARE(shownMessages.size(), 1);
+    QCOMPARE(shownMessages.first().prompt, ToQString(expected));
+    QCOMPARE(feet->text(), pasted);
+    QCOMPARE(Find<QLineEdit>(form, "txtResult")->text(), QStringLiteral("Result:"));
+}
+
+void TestForm1::focusOrder_data()
+{
+    QTest::addColumn<bool>("metric");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::newRow("US, ounces before pounds")
+        << false << QStringList{"txtH1", "txtH2",     "unitshiftCmd", "txtW2",
+                                "txtW1", "txtResult", "calcCmd",      "txtH1"};
+    QTest::newRow("metric skips the hidden fields")
+        << true << QStringList{"txtH1", "unitshiftCmd", "txtW1", "txtResult", "calcCmd", "txtH1"};
+}
+
+void TestForm1::focusOrder()
+{
+    QFETCH(bool, metric);
+    QFETCH(QStringList, order);
+
+    clickScaleButton(metric ? 1 : 0);
+    Find<QLineEdit>(form, "txtH1")->setFocus();
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(visited, order);
+
+    // And backwards with Shift+Tab.
+    QStringList back{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        back << QApplication::focusWidget()->objectName();
+    }
+    std::reverse(back.begin(), back.end());
+    QCOMPARE(back, order);
+}
+
+void TestForm1::keysOnControls_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("buttonCaption");
+
+    const std::pair<const char *, int> keys[] = {
+        {"Return", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}, {"Escape", Qt::Key_Escape}};
+    for (const char *control :
+         {"txtH1", "txtH2", "txtW1", "txtW2", "txtResult", "unitshiftCmd", "calcCmd"})
+        for (const auto &[keyName, key] : keys)
+            QTest::addRow("%s on %s", keyName, control) << control << key << "Result:" << ToMetric;
+    QTest::newRow("Space presses calcCmd")
+        << "calcCmd" << int(Qt::Key_Space) << "23.68" << ToMetric;
+    QTest::newRow("Space presses unitshiftCmd")
+        << "unitshiftCmd" << int(Qt::Key_Space) << "Result:" << ToUs;
+}
+
+void TestForm1::keysOnControls()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, result);
+    QFETCH(QString, buttonCaption);
+
+    // Entries that a click on calcCmd would turn into a result, so a key
+    // that presses it shows.
+    TypeInto(Find<QLineEdit>(form, "txtH1"), QStringLiteral("5"));
+    TypeInto(Find<QLineEdit>(form, "txtH2"), QStringLiteral("10"));
+    TypeInto(Find<QLineEdit>(form, "txtW1"), QStringLiteral("165"));
+    auto *target = Find<QWidget>(form, control.toLatin1().constData());
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QVERIFY(shownMessages.isEmpty());
+    QCOMPARE(Texts(form), QStringLiteral("5|10|165|0|") + result);
+    QCOMPARE(Find<QPushButton>(form, "unitshiftCmd")->text(), buttonCaption);
+}
+
+void TestForm1::captionsFit_data()
+{
+    QTest::addColumn<QFont>("font");
+
+    QTest::newRow("default font") << QApplication::font();
+    QFont large(QStringLiteral("DejaVu Sans"));
+    large.setPointSizeF(16);
+    QTest::newRow("DejaVu Sans 16 pt") << large;
+    QFont wide(QStringLiteral("DejaVu Sans"));
+    wide.setPointSizeF(11);
+    wide.setStretch(QFont::Expanded);
+    wide.setBold(true);
+    QTest::newRow("DejaVu Sans 11 pt bold") << wide;
+}
+
+void TestForm1::captionsFit()
+{
+    QFETCH(QFont, font);
+    QApplication::setFont(font);
+    openForm();
+
+    const QRect client = Find<QWidget>(form, "client")->rect();
+    for (int scale = 0; scale < 2; ++scale) {
+        for (const QLabel *label : form->findChildren<QLabel *>()) {
+            if (label->objectName() == QLatin1String("Image1"))
+                continue;
+            const QFontMetrics metrics(label->font());
+            const QString what = label->objectName() + QLatin1Char(' ') + label->text();
+            QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(what));
+            QVERIFY2(metrics.height() <= label->height(), qPrintable(what));
+            QVERIFY2(client.contains(label->geometry()), qPrintable(what));
+        }
+        for (const QPushButton *button : form->findChildren<QPushButton *>()) {
+            const QSize text =
+                QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text());
+            const QSize room = CaptionRoom(button);
+            QVERIFY2(text.width() <= room.width() && text.height() <= room.height(),
+                     qPrintable(button->text()));
+        }
+        for (const QLineEdit *field : form->findChildren<QLineEdit *>()) {
+            const QRect area = TextArea(field);
+            const QFontMetrics metrics(field->font());
+            QVERIFY2(metrics.height() <= area.height(), qPrintable(field->objectName()));
+            for (const QString &text : {QStringLiteral("Result:"), QStringLiteral("-23.15")})
+                QVERIFY2(metrics.horizontalAdvance(text) <= area.width(),
+                         qPrintable(field->objectName() + QLatin1Char(' ') + text));
+        }
+        clickScaleButton(1);
+    }
+}
+
+void TestForm1::contrast_data()
+{
+    QTest::addColumn<QPalette>("palette");
+
+    QTest::newRow("Qt default palette") << QApplication::palette();
+    QTest::newRow("dark palette, white on the accent") << DarkPalette(Qt::white);
+    QTest::newRow("dark palette, black on the accent") << DarkPalette(Qt::black);
+    QPalette pale = QApplication::palette();
+    pale.setColor(QPalette::Highlight, QColor(200, 220, 255));
+    pale.setColor(QPalette::HighlightedText, Qt::black);
+    QTest::newRow("light palette, pale accent") << pale;
+}
+
+void TestForm1::contrast()
+{
+    QFETCH(QPalette, palette);
+    QApplication::setPalette(palette);
+    openForm();
+
+    const QWidget *client = Find<QWidget>(form, "client");
+    const QColor background = client->palette().color(client->backgroundRole());
+    QVERIFY(client->autoFillBackground());
+    for (const QLabel *label : client->findChildren<QLabel *>()) {
+        if (label->objectName() == QLatin1String("Image1"))
+            continue;
+        const double ratio =
+            ContrastRatio(label->palette().color(label->foregroundRole()), background);
+        QVERIFY2(ratio >= 4.5,
+                 qPrintable(QStringLiteral("%1: %2").arg(label->objectName()).arg(ratio)));
+    }
+    const QLineEdit *result = Find<QLineEdit>(form, "txtResult");
+    QVERIFY(ContrastRatio(result->palette().color(QPalette::Text),
+                          result->palette().color(QPalette::Base)) >= 4.5);
+    // Readable, and still the scheme's accent rather than plain black or white.
+    const QColor accent = palette.color(QPalette::Highlight);
+    QVERIFY2(qAbs(background.hslHue() - accent.hslHue()) <= 2,
+             qPrintable(QStringLiteral("%1 vs %2").arg(background.name(), accent.name())));
+}
+
+// At scale 1 the banner is drawn unscaled, in the middle of its box.
+void TestForm1::bannerPixelForPixel()
+{
+    const QImage banner =
+        QImage(QStringLiteral(":/corvenna/banner.png")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(banner.size(), QSize(240, 54));
+    auto *picture = Find<QWidget>(form, "Image1");
+    QCOMPARE(picture->devicePixelRatioF(), 1.0);
+    const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QRect target(QPoint(0, 0), banner.size());
+    target.moveCenter(picture->rect().center());
+    QVERIFY(picture->rect().contains(target));
+    QCOMPARE(shown.copy(target), banner);
+}
+
+void TestForm1::layoutFactor_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+
+    // Small fonts never shrink the design; the factor grows with the font.
+    QTest::newRow("DejaVu Sans 6 px") << "DejaVu Sans" << 6 << 1.0 << 1.0;
+    QTest::newRow("DejaVu Sans 12 px") << "DejaVu Sans" << 12 << 1.15 << 1.35;
+    QTest::newRow("DejaVu Sans 24 px") << "DejaVu Sans" << 24 << 2.3 << 2.7;
+}
+
+void TestForm1::layoutFactor()
+{
+    QFETCH(QString, family);
+    QFETCH(int, pixelSize);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    const double factor = LayoutFactor(QFontMetricsF(font));
+    QVERIFY2(factor >= minimum && factor <= maximum, qPrintable(QString::number(factor)));
+    // Rounding the edges keeps controls that touch in the design touching.
+    const TwipsLayout twips{factor};
+    QCOMPARE(twips.rect(0, 0, 4695, 2655).right() + 1, twips.rect(4695, 0, 15, 15).left());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"

@@ -1,0 +1,337 @@
+#include "form1.h"
+#include "form2.h"
+#include "harness.h"
+#include "info/info.h"
+#include "info/module1.h"
+#include "platform.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QtTest>
+#include <cstdint>
+
+namespace
+{
+
+QList<Form2 *> InfoWindows()
+{
+    QList<Form2 *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *info = qobject_cast<Form2 *>(widget); info && info->isVisible())
+            windows << info;
+    return windows;
+}
+
+// The catalogue's text as the text box must hold it: each CR LF one LF.
+QString ExpectedText(std::int16_t code)
+{
+    std::u16string text(InfoFor(code).Text);
+    std::u16string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            continue;
+        lines += text[i];
+    }
+    return QString::fromStdU16String(lines);
+}
+
+void DeleteClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestForm2 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void menuOpensText_data();
+    void menuOpensText();
+    void accessKeys_data();
+    void accessKeys();
+    void layout();
+    void closing_data();
+    void closing();
+    void atMostOneKeepsItsText();
+    void keysOnOk_data();
+    void keysOnOk();
+    void mainWindowWorksMeanwhile();
+    void closingMainWindowLeavesInfoOpen();
+
+private:
+    void clickMenu(const char *item);
+    Form2 *onlyInfoWindow();
+
+    QPointer<Form1> form;
+};
+
+void TestForm2::initTestCase()
+{
+    SetMessageSink(&RecordMessage);
+    Module1::InstallInfoWindow(&OpenInfoWindow);
+}
+
+void TestForm2::init()
+{
+    shownMessages.clear();
+    form = new Form1;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+}
+
+void TestForm2::cleanup()
+{
+    delete form;
+    for (Form2 *info : InfoWindows())
+        delete info;
+    DeleteClosedWindows();
+}
+
+void TestForm2::clickMenu(const char *item)
+{
+    auto *bar = Find<QMenuBar>(form, "menuBar");
+    auto *action = Find<QAction>(form, item);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
+}
+
+Form2 *TestForm2::onlyInfoWindow()
+{
+    const QList<Form2 *> windows = InfoWindows();
+    if (windows.size() != 1)
+        qWarning("%lld information windows open", qlonglong(windows.size()));
+    return windows.size() == 1 ? windows.first() : nullptr;
+}
+
+void TestForm2::menuOpensText_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("lines");
+
+    QTest::newRow("Dislcaimer!") << "mnuDisclaimer"
+                                 << "&Dislcaimer!" << 0 << 12;
+    QTest::newRow("BMI Math") << "mnuBMIMath"
+                              << "&BMI Math" << 1 << 23;
+    QTest::newRow("About!") << "mnuAbout"
+                            << "&About!" << 2 << 5;
+}
+
+void TestForm2::menuOpensText()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, caption);
+    QFETCH(int, code);
+    QFETCH(int, lines);
+
+    QCOMPARE(Find<QAction>(form, item.toLatin1().constData())->text(), caption);
+    clickMenu(item.toLatin1().constData());
+    Form2 *info = onlyInfoWindow();
+    QVERIFY(info);
+    const auto entry = InfoFor(std::int16_t(code));
+    QCOMPARE(info->windowTitle(), ToQString(entry.Caption));
+    const QString shown = Find<QPlainTextEdit>(info, "Text1")->toPlainText();
+    QCOMPARE(shown, ExpectedText(std::int16_t(code)));
+    QVERIFY(!shown.contains(QLatin1Char('\r')));
+    QCOMPARE(shown.count(QLatin1Char('\n')) + 1, lines);
+    QVERIFY(QTest::qWaitForWindowActive(info));
+    QCOMPARE(QApplication::focusWidget(), Find<QWidget>(info, "Text1"));
+}
+
+void TestForm2::accessKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("code");
+
+    QTest::newRow("Alt+D") << int(Qt::Key_D) << 0;
+    QTest::newRow("Alt+B") << int(Qt::Key_B) << 1;
+    QTest::newRow("Alt+A") << int(Qt::Key_A) << 2;
+}
+
+void TestForm2::accessKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, code);
+
+    QTest::keyClick(Find<QWidget>(form, "txtH1"), Qt::Key(key), Qt::AltModifier);
+    Form2 *info = onlyInfoWindow();
+    QVERIFY(info);
+    QCOMPARE(info->windowTitle(), ToQString(InfoFor(std::int16_t(code)).Caption));
+    // The access key opens the window and types nothing.
+    QCOMPARE(Find<QLineEdit>(form, "txtH1")->text(), QStringLiteral("0"));
+}
+
+void TestForm2::layout()
+{
+    clickMenu("mnuBMIMath");
+    Form2 *info = onlyInfoWindow();
+    QVERIFY(info);
+    const TwipsLayout twips = LayoutFor(info->font());
+    QCOMPARE(info->size(), twips.size(4710, 3195));
+    QCOMPARE(info->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+    QVERIFY(info->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(info->minimumSize() != info->maximumSize());
+    auto *text = Find<QPlainTextEdit>(info, "Text1");
+    auto *ok = Find<QPushButton>(info, "Command1");
+    QCOMPARE(ok->text(), QStringLiteral("OK!"));
+    QCOMPARE(text->geometry(), twips.rect(0, 0, 4695, 2655));
+    QCOMPARE(ok->geometry(), twips.rect(1680, 2760, 1335, 375));
+    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(!text->isReadOnly());
+    // The arithmetic text is longer than the box: it scrolls to its last line.
+    QVERIFY(text->verticalScrollBar()->maximum() > 0);
+
+    // The controls stay where they are when the window is resized.
+    info->resize(info->size() * 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(text->geometry(), twips.rect(0, 0, 4695, 2655));
+    QCOMPARE(ok->geometry(), twips.rect(1680, 2760, 1335, 375));
+
+    // Tab leaves the text box for the button.
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ok);
+}
+
+void TestForm2::closing_data()
+{
+    QTest::addColumn<bool>("withOk");
+
+    QTest::newRow("OK!") << true;
+    QTest::newRow("close box") << false;
+}
+
+void TestForm2::closing()
+{
+    QFETCH(bool, withOk);
+
+    clickMenu("mnuDisclaimer");
+    QPointer<Form2> info = onlyInfoWindow();
+    QVERIFY(info);
+    if (withOk)
+        QTest::mouseClick(Find<QPushButton>(info, "Command1"), Qt::LeftButton);
+    else
+        QVERIFY(info->close());
+    QVERIFY(info && info->isHidden());
+    DeleteClosedWindows();
+    QVERIFY(!info);
+
+    // The next request opens a fresh window with the text it asks for.
+    clickMenu("mnuAbout");
+    Form2 *next = onlyInfoWindow();
+    QVERIFY(next);
+    QCOMPARE(next->windowTitle(), ToQString(InfoFor(2).Caption));
+    QCOMPARE(Find<QPlainTextEdit>(next, "Text1")->toPlainText(), ExpectedText(2));
+}
+
+void TestForm2::atMostOneKeepsItsText()
+{
+    clickMenu("mnuDisclaimer");
+    QPointer<Form2> first = onlyInfoWindow();
+    QVERIFY(first);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+
+    clickMenu("mnuBMIMath");
+    QCOMPARE(onlyInfoWindow(), first.data());
+    QCOMPARE(first->windowTitle(), ToQString(InfoFor(0).Caption));
+    QCOMPARE(Find<QPlainTextEdit>(first, "Text1")->toPlainText(), ExpectedText(0));
+    QCOMPARE(ToQString(Module1::InfoCaption), ToQString(InfoFor(1).Caption));
+    // The request is seen to do something: the window comes to the front.
+    QVERIFY(QTest::qWaitForWindowActive(first));
+
+    QTest::mouseClick(Find<QPushButton>(first, "Command1"), Qt::LeftButton);
+    DeleteClosedWindows();
+    QVERIFY(!first);
+    clickMenu("mnuBMIMath");
+    Form2 *second = onlyInfoWindow();
+    QVERIFY(second);
+    QCOMPARE(second->windowTitle(), ToQString(InfoFor(1).Caption));
+}
+
+void TestForm2::keysOnOk_data()
+{
+    QTest::addColumn<int>("key");
+
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestForm2::keysOnOk()
+{
+    QFETCH(int, key);
+
+    clickMenu("mnuAbout");
+    QPointer<Form2> info = onlyInfoWindow();
+    QVERIFY(info);
+    for (const char *name : {"Command1", "Text1"}) {
+        auto *control = Find<QWidget>(info, name);
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key(key));
+        DeleteClosedWindows();
+        QVERIFY2(info && info->isVisible(), name);
+    }
+}
+
+void TestForm2::mainWindowWorksMeanwhile()
+{
+    clickMenu("mnuDisclaimer");
+    QVERIFY(onlyInfoWindow());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+
+    QTest::mouseClick(Find<QPushButton>(form, "unitshiftCmd"), Qt::LeftButton);
+    TypeInto(Find<QLineEdit>(form, "txtH1"), QStringLiteral("180"));
+    TypeInto(Find<QLineEdit>(form, "txtW1"), QStringLiteral("75"));
+    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    QCOMPARE(form->UnitSet, true);
+    QCOMPARE(Find<QLineEdit>(form, "txtResult")->text(), QStringLiteral("23.15"));
+    QVERIFY(onlyInfoWindow());
+}
+
+// Run as the program runs, in the application's event loop, which must
+// outlive the main window and end with the information window.
+void TestForm2::closingMainWindowLeavesInfoOpen()
+{
+    clickMenu("mnuBMIMath");
+    QPointer<Form2> info = onlyInfoWindow();
+    QVERIFY(info);
+
+    bool infoOutlivedMainWindow = false;
+    QTimer closeMain;
+    closeMain.setSingleShot(true);
+    connect(&closeMain, &QTimer::timeout, this, [&] { form->close(); });
+    QTimer closeInfo;
+    closeInfo.setSingleShot(true);
+    connect(&closeInfo, &QTimer::timeout, this, [&] {
+        infoOutlivedMainWindow = !form && info && info->isVisible();
+        info->close();
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, this, [] { QCoreApplication::exit(2); });
+    closeMain.start(0);
+    closeInfo.start(200);
+    giveUp.start(5000);
+
+    const int exitCode = QCoreApplication::exec();
+    QCOMPARE(exitCode, 0);
+    QVERIFY(infoOutlivedMainWindow);
+    QVERIFY(!info);
+}
+
+QTEST_MAIN(TestForm2)
+#include "tst_form2.moc"
