@@ -45,6 +45,8 @@ void Form2::Form_Load()
 {
     setWindowTitle(ToQString(Module1::InfoCaption));
     Text1->setPlainText(PlainTextFromCrLf(Module1::InfoText));
+    // A screen reader names the text by the window it stands in.
+    Text1->setAccessibleName(windowTitle());
 }
 
 void Form2::Command1_Click()

@@ -1,6 +1,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "info/module1.h"
+#include "platform.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(CORVENNA_VERSION_SHOWN));
     QGuiApplication::setDesktopFileName(QStringLiteral(CORVENNA_APP_ID));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/corvenna/pizza.png")));
+    InstallWindowRoles();
     Module1::InstallInfoWindow(&OpenInfoWindow);
 
     auto *form = new Form1;

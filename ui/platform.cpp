@@ -1,5 +1,7 @@
 #include "platform.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -244,4 +246,23 @@ void PictureBox::paintEvent(QPaintEvent *)
     QRect target(QPoint(0, 0), picture.size());
     target.moveCenter(rect().center());
     painter.drawImage(target, source);
+}
+
+namespace
+{
+
+QAccessibleInterface *WindowRole(const QString &className, QObject *object)
+{
+    const bool mainWindow = className == QLatin1String("Form1");
+    if (!mainWindow && className != QLatin1String("Form2"))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object),
+                                 mainWindow ? QAccessible::Dialog : QAccessible::Window);
+}
+
+} // namespace
+
+void InstallWindowRoles()
+{
+    QAccessible::installFactory(&WindowRole);
 }

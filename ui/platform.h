@@ -65,6 +65,10 @@ void ShowMessage(QWidget *parent, const QString &prompt);
 // first shown: the window state is a client's to set while it is withdrawn.
 void KeepOffTaskBar(QWidget &window);
 
+// Screen readers announce Form1 as a dialog and Form2 as a window; a plain
+// top-level QWidget would be only a "filler" to them. Call after QApplication.
+void InstallWindowRoles();
+
 // Centre the window on its screen's available area.
 void CentreOnScreen(QWidget &window);
 

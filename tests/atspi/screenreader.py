@@ -1,0 +1,403 @@
+"""Corvenna as a screen reader meets it.
+
+Everything here goes through AT-SPI, the way Orca would: the controls are
+found by role and accessible name, fields are filled through the editable
+text interface and buttons and menu items are pressed through their
+actions. The script prints what a screen reader would announce for each
+control it reads.
+
+Run with Debian's /usr/bin/python3 (pyatspi imports only there).
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+import pyatspi
+from gi.repository import GLib
+
+from xsession import TestFailure, XSession, wait_for
+
+START_TIMEOUT = 90.0
+ACTION_TIMEOUT = 30.0
+
+TOP_LEVEL_ROLES = {"frame", "dialog", "window", "alert"}
+
+US_FIELDS = ["Height in feet", "Height in inches", "Weight in pounds",
+             "Weight in ounces"]
+METRIC_FIELDS = ["Height in centimetres", "Weight in kilograms"]
+RESULT_FIELD = "Body mass index"
+MENU_ITEMS = [("Dislcaimer!", "D"), ("BMI Math", "B"), ("About!", "A")]
+US_LABELS = ["Corvenna", "Height", "feet", "inches", "Weight", "lbs", "oz",
+             "BMI:"]
+
+# One row per information window: the menu item that opens it, how its
+# caption must read, and what its text box must hold.
+INFO_WINDOWS = [
+    {
+        "row": "disclaimer",
+        "item": "Dislcaimer!",
+        "caption": re.compile(r"DISCLAIMER!"),
+        "first": "The Corvenna is not Medical or health advise!",
+        "last": "    frail or sedentary elderly persons ",
+        "lines": 12,
+    },
+    {
+        "row": "arithmetic",
+        "item": "BMI Math",
+        "caption": re.compile(r"BMI Math!"),
+        "first": "The math behind the calculation of BMI is very simple!",
+        "last": "As this formula doesnt really work for serious athletes it "
+                "is worth mentioning that long distance runners for "
+                "instance, often find them selves around the BMI 20, "
+                "whilst sprinters can go as high as 27 - 35. This due to "
+                "that muscle mass weighs more than body fat!",
+        "lines": 23,
+    },
+    {
+        "row": "about",
+        "item": "About!",
+        "caption": re.compile(r"ABOUT!.+"),
+        "first": None,  # the credit line is ours to word
+        "last": "Just realy simple cause I was bored and needed something "
+                "to do to generate some sample code for tedious tasks!",
+        "lines": 5,
+    },
+]
+
+
+def check(condition, message):
+    if not condition:
+        raise TestFailure(message)
+
+
+def role(node):
+    return node.getRoleName()
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def focused(node):
+    node.clear_cache()
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def descendants(node):
+    for child in node:
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def quietly(probe):
+    """A probe that reads a tree which may change under it: an object that
+    vanished mid-walk counts as "not yet"."""
+    def guarded():
+        try:
+            return probe()
+        except GLib.GError:
+            return None
+    return guarded
+
+
+class Reader:
+    """The program's accessible tree, read afresh on every look-up so that
+    names and children changed by the program are seen."""
+
+    def __init__(self, process):
+        self.process = process
+        self.app = wait_for("the program on the accessibility bus",
+                            quietly(self._find_app), START_TIMEOUT)
+
+    def _find_app(self):
+        check(self.process.poll() is None,
+              f"the program ended at start (status {self.process.returncode})")
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def top_levels(self):
+        self.app.clear_cache()
+        return [w for w in self.app if w is not None]
+
+    def window(self, caption, timeout=ACTION_TIMEOUT):
+        """The top-level window whose name matches `caption` (a regex)."""
+        def probe():
+            found = [w for w in self.top_levels()
+                     if caption.fullmatch(w.name) and showing(w)]
+            return found[0] if found else None
+        return wait_for(f"a window named {caption.pattern!r}",
+                        quietly(probe), timeout)
+
+    def window_gone(self, caption):
+        wait_for(f"the window {caption.pattern!r} to go",
+                 quietly(lambda: not [w for w in self.top_levels()
+                                      if caption.fullmatch(w.name)]),
+                 ACTION_TIMEOUT)
+
+    def one(self, root, wanted_role, name):
+        """The single showing control of that role and name under root."""
+        root.clear_cache()
+        found = [n for n in descendants(root)
+                 if role(n) == wanted_role and n.name == name and showing(n)]
+        check(len(found) == 1,
+              f"expected one showing {wanted_role} named {name!r}, "
+              f"found {len(found)}")
+        return found[0]
+
+
+def text_of(node):
+    node.clear_cache()
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def set_text(node, value):
+    check(node.getState().contains(pyatspi.STATE_EDITABLE),
+          f"{node.name!r} is not editable")
+    node.queryEditableText().setTextContents(value)
+    check(text_of(node) == value,
+          f"{node.name!r} reads {text_of(node)!r} after setting {value!r}")
+
+
+def actions(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return {}
+    return {action.getName(i): (i, action.getKeyBinding(i))
+            for i in range(action.nActions)}
+
+
+def press(node):
+    found = actions(node)
+    check("Press" in found, f"{node.name!r} has no Press action: {found}")
+    node.queryAction().doAction(found["Press"][0])
+
+
+def announce(title, root):
+    """Print each showing object as a screen reader would speak it."""
+    print(f"--- {title}")
+    root.clear_cache()
+    for node in [root, *descendants(root)]:
+        if not showing(node):
+            continue
+        words = [role(node)]
+        if node.name:
+            words.append(repr(node.name))
+        if node.description:
+            words.append(f"description {node.description!r}")
+        bindings = [k for _, k in actions(node).values() if k]
+        if focused(node):
+            words.append("(focused)")
+        if bindings:
+            words.append("key " + ", ".join(bindings))
+        print("   ", ": ".join(words[:2]), *words[2:])
+
+
+def check_focusable_named(window):
+    """Every control a user can reach carries a name to be spoken."""
+    window.clear_cache()
+    for node in descendants(window):
+        state = node.getState()
+        if state.contains(pyatspi.STATE_FOCUSABLE) and showing(node):
+            check(node.name.strip() != "",
+                  f"in {window.name!r}, a focusable {role(node)} has no "
+                  f"accessible name")
+
+
+def check_named_controls(reader, frame):
+    check_focusable_named(frame)
+    for name in US_FIELDS:
+        field = reader.one(frame, "text", name)
+        check(text_of(field) == "0", f"{name!r} starts as {text_of(field)!r}")
+    result = reader.one(frame, "text", RESULT_FIELD)
+    check(text_of(result) == "Result:",
+          f"the result box starts as {text_of(result)!r}")
+    for name in ("Shift to metric scale", "Calculate!"):
+        reader.one(frame, "push button", name)
+    for name in US_LABELS:
+        reader.one(frame, "label", name)
+    check_banner(frame)
+
+
+def check_banner(frame):
+    """The banner is the one picture or label that is no caption: a screen
+    reader must have words for it."""
+    frame.clear_cache()
+    others = [n for n in descendants(frame)
+              if role(n) in ("image", "label") and showing(n)
+              and n.name not in US_LABELS]
+    check(len(others) == 1,
+          f"expected the banner beside the captions, found "
+          f"{[(role(n), n.name) for n in others]}")
+    words = (others[0].name + " " + others[0].description).split()
+    check(len(words) >= 3,
+          f"the banner's description {' '.join(words)!r} says too little")
+    print(f"    banner: {role(others[0])} {' '.join(words)!r}")
+
+
+def check_access_keys(reader, frame):
+    for name, letter in MENU_ITEMS:
+        item = reader.one(frame, "menu item", name)
+        found = actions(item)
+        check("Press" in found, f"menu item {name!r} cannot be pressed")
+        binding = found["Press"][1]
+        print(f"    menu item {name!r}: key binding {binding!r}")
+        check(re.fullmatch(rf"(?i)(alt\+|<alt>){letter}", binding),
+              f"menu item {name!r} offers key {binding!r}, not Alt+{letter}")
+
+
+def calculate(reader, frame, entries, expected):
+    for name, value in entries:
+        set_text(reader.one(frame, "text", name), value)
+    press(reader.one(frame, "push button", "Calculate!"))
+    result = reader.one(frame, "text", RESULT_FIELD)
+    try:
+        wait_for(f"the result box to read {expected!r}",
+                 quietly(lambda: text_of(result) == expected), ACTION_TIMEOUT)
+    except TestFailure as failure:
+        raise TestFailure(f"{failure}; it reads {text_of(result)!r}") from None
+    print(f"    {entries} -> {RESULT_FIELD!r} reads {expected!r}")
+
+
+def switch_to_metric(reader, frame):
+    press(reader.one(frame, "push button", "Shift to metric scale"))
+
+    def renamed():
+        frame.clear_cache()
+        names = {n.name for n in descendants(frame)
+                 if role(n) == "text" and showing(n)}
+        return names == set(METRIC_FIELDS) | {RESULT_FIELD}
+    wait_for("the fields to take their metric names", quietly(renamed),
+             ACTION_TIMEOUT)
+    reader.one(frame, "push button", "Shift to US Std. scale")
+    reader.one(frame, "label", "Centimeters")
+    reader.one(frame, "label", "kg")
+    for gone in ("inches", "oz"):
+        frame.clear_cache()
+        check(not [n for n in descendants(frame)
+                   if n.name == gone and showing(n)],
+              f"the label {gone!r} is still showing in the metric scale")
+
+
+def check_message_box(reader, frame):
+    before = text_of(reader.one(frame, "text", RESULT_FIELD))
+    set_text(reader.one(frame, "text", "Height in centimetres"), "abc")
+    press(reader.one(frame, "push button", "Calculate!"))
+    box = reader.window(re.compile(r"Corvenna!"))
+    check(role(box) == "alert", f"the message box is a {role(box)}, not alert")
+    announce("message box", box)
+    check_focusable_named(box)
+    message = "You didnt enter a numerical value for height (centimeters)"
+    reader.one(box, "label", message)
+    press(reader.one(box, "push button", "OK"))
+    reader.window_gone(re.compile(r"Corvenna!"))
+    after = text_of(reader.one(frame, "text", RESULT_FIELD))
+    check(after == before, f"the result box changed from {before!r} to "
+          f"{after!r} on a failed calculation")
+
+
+def lines_of(text):
+    text = text.replace("\r\n", "\n").replace("\u2029", "\n")
+    check("\r" not in text, "the text holds a stray carriage return")
+    return text.split("\n")
+
+
+def check_info_window(reader, frame, row):
+    press(reader.one(frame, "menu item", row["item"]))
+    window = reader.window(row["caption"])
+    check(role(window) in TOP_LEVEL_ROLES - {"alert"},
+          f"the {row['row']} window is a {role(window)}, which a screen "
+          f"reader does not announce as a window")
+    announce(f"information window ({row['row']})", window)
+    check_focusable_named(window)
+    window.clear_cache()
+    boxes = [n for n in descendants(window)
+             if role(n) == "text" and showing(n)]
+    check(len(boxes) == 1, f"expected one text box, found {len(boxes)}")
+    # The reader lands in the text: the window opens with the focus there.
+    wait_for(f"the {row['row']} text to take the focus",
+             quietly(lambda: focused(boxes[0])), ACTION_TIMEOUT)
+    lines = lines_of(text_of(boxes[0]))
+    check(len(lines) == row["lines"],
+          f"the {row['row']} text has {len(lines)} lines, not {row['lines']}")
+    if row["first"] is not None:
+        check(lines[0] == row["first"],
+              f"the {row['row']} text starts {lines[0]!r}")
+    check(lines[-1] == row["last"], f"the {row['row']} text ends {lines[-1]!r}")
+    print(f"    {row['row']}: {window.name!r}, {len(lines)} lines")
+    press(reader.one(window, "push button", "OK!"))
+    reader.window_gone(row["caption"])
+
+
+def sanitizer_options():
+    """In the sanitized build, let strndup read what it may: libxkbcommon
+    hands it X atom names that end at the given length, not at a NUL,
+    which strict string checks report before our code has run."""
+    options = {}
+    if "ASAN_OPTIONS" in os.environ:
+        options["ASAN_OPTIONS"] = (os.environ["ASAN_OPTIONS"]
+                                   + ":strict_string_checks=0")
+    return options
+
+
+def run(program):
+    with XSession(accessibility=True) as session:
+        process = session.start([program], env=sanitizer_options())
+        reader = Reader(process)
+        frame = reader.window(re.compile(r"Corvenna"), START_TIMEOUT)
+        check(role(frame) in {"frame", "dialog"},
+              f"the main window is a {role(frame)}, not a frame or dialog: "
+              f"screen readers do not announce it as a window")
+        for window in reader.top_levels():
+            check(role(window) in TOP_LEVEL_ROLES,
+                  f"top-level {window.name!r} is a {role(window)}")
+        announce("main window, US standard scale", frame)
+        check_named_controls(reader, frame)
+        check_access_keys(reader, frame)
+
+        calculate(reader, frame, [("Height in feet", "6"),
+                                  ("Height in inches", "0"),
+                                  ("Weight in pounds", "200"),
+                                  ("Weight in ounces", "8")], "27.19")
+        switch_to_metric(reader, frame)
+        announce("main window, metric scale", frame)
+        check(text_of(reader.one(frame, "text", RESULT_FIELD)) == "27.19",
+              "the scale switch changed the result box")
+        calculate(reader, frame, [("Height in centimetres", "180"),
+                                  ("Weight in kilograms", "75")], "23.15")
+        check_message_box(reader, frame)
+        for row in INFO_WINDOWS:
+            check_info_window(reader, frame, row)
+
+        session.close(session.window("^Corvenna$"))
+        try:
+            code = process.wait(timeout=START_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise TestFailure("the program did not end when its window "
+                              "closed") from None
+        check(code == 0, f"the program ended with status {code}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    args = parser.parse_args()
+    try:
+        run(args.program)
+    except TestFailure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    print("screen reader session: all checks passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
