@@ -10,6 +10,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -187,3 +188,57 @@ class XSession:
     def screenshot(self, path):
         self.run(need("import"), "-window", "root", path)
         return path
+
+
+def wait_exit(process, what, timeout=30.0):
+    """The exit status of a program expected to end by itself."""
+    try:
+        return process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise TestFailure(f"the program is still running {timeout:.0f} s "
+                          f"after {what}") from None
+
+
+def set_clipboard(session, text):
+    """Put text on the clipboard from outside the program, so that a later
+    read shows whether the program replaced it."""
+    subprocess.run([need("xclip"), "-i", "-selection", "clipboard"],
+                   input=text, text=True, env=session.env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("the clipboard to take a text",
+             lambda: session.clipboard() == text, timeout=5.0)
+
+
+def capture_window(session, window, path):
+    """A picture of one window as the X server holds it."""
+    session.run(need("import"), "-window", str(window), path)
+    return path
+
+
+def run_test(main):
+    """Run a test script's main(): a failure prints one clear line and
+    exits with status 1."""
+    try:
+        main()
+    except TestFailure as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        sys.exit(1)
+    print("PASS")
+
+
+def window_property(session, window, name):
+    """The value of a window property by name, or None when it is not set:
+    a str for text, a tuple of numbers or atoms otherwise."""
+    d = session.xdisplay
+    target = d.create_resource_object("window", window)
+    value = target.get_full_property(d.intern_atom(name), X.AnyPropertyType)
+    if value is None:
+        return None
+    if isinstance(value.value, (bytes, str)):
+        text = value.value
+        return text.decode() if isinstance(text, bytes) else text
+    return tuple(value.value)
+
+
+def atom_names(session, atoms):
+    return [session.xdisplay.get_atom_name(atom) for atom in atoms or ()]

@@ -10,7 +10,6 @@ Run with Debian's /usr/bin/python3 (pyatspi imports only there).
 """
 
 import argparse
-import os
 import re
 import subprocess
 import sys
@@ -337,20 +336,9 @@ def check_info_window(reader, frame, row):
     reader.window_gone(row["caption"])
 
 
-def sanitizer_options():
-    """In the sanitized build, let strndup read what it may: libxkbcommon
-    hands it X atom names that end at the given length, not at a NUL,
-    which strict string checks report before our code has run."""
-    options = {}
-    if "ASAN_OPTIONS" in os.environ:
-        options["ASAN_OPTIONS"] = (os.environ["ASAN_OPTIONS"]
-                                   + ":strict_string_checks=0")
-    return options
-
-
 def run(program):
     with XSession(accessibility=True) as session:
-        process = session.start([program], env=sanitizer_options())
+        process = session.start([program])
         reader = Reader(process)
         frame = reader.window(re.compile(r"Corvenna"), START_TIMEOUT)
         check(role(frame) in {"frame", "dialog"},
