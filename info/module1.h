@@ -7,7 +7,8 @@
 // for the next information window. The window half is a seam that the
 // window code installs at start, so this stays free of any toolkit.
 
-namespace Module1 {
+namespace Module1
+{
 
 // Caption and text for the next information window; empty at start.
 extern std::u16string InfoCaption;
