@@ -25,7 +25,7 @@
 #include <signal.h>
 #include <string>
 #include <string_view>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -231,7 +231,9 @@ Child spawn(char **program)
     if (read(fds[0], &err, sizeof err) == static_cast<ssize_t>(sizeof err))
         fail(std::string("cannot run ") + program[0] + ": " + std::strerror(err));
     close(fds[0]);
-    child.pidfd = pidfd_open(pid, 0);
+    // The system call itself: some point releases of glibc 2.36 declare
+    // pidfd_open without C linkage, which a C++ program cannot link to.
+    child.pidfd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     return child;
 }
 
