@@ -36,7 +36,7 @@ ensure_packages() {
             die "installing them needs root, and there is no sudo. As root, run: apt-get install $missing"
         sudo=(sudo)
     fi
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq ||
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq --error-on=any ||
         die "apt-get could not read the package lists (no network, or no access to the Debian mirrors). Install by hand: $missing"
     # shellcheck disable=SC2086
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing ||
