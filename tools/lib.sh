@@ -36,11 +36,14 @@ ensure_packages() {
             die "installing them needs root, and there is no sudo. As root, run: apt-get install $missing"
         sudo=(sudo)
     fi
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq --error-on=any ||
-        die "apt-get could not read the package lists (no network, or no access to the Debian mirrors). Install by hand: $missing"
+    # One unreachable repository should not stop the install from the others.
+    local lists_read=yes
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq --error-on=any || lists_read=no
     # shellcheck disable=SC2086
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing ||
+    if ! "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing; then
+        [ "$lists_read" = yes ] || die "apt-get could not read the package lists (no network, or no access to the Debian mirrors). Install by hand: $missing"
         die "apt-get could not install: $missing"
+    fi
     missing="$(missing_packages | tr '\n' ' ')"
     [ -z "${missing// /}" ] || die "still missing after apt-get: $missing"
 }
