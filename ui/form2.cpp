@@ -51,8 +51,10 @@ void Form2::Form_Load()
 
 void Form2::Command1_Click()
 {
-    hide();
-    deleteLater();
+    // close() hides the window and, with WA_DeleteOnClose, destroys it. A
+    // bare hide() and deleteLater() would do the same to the window but not
+    // count as closing it, and the program would outlive its last window.
+    close();
 }
 
 static QPointer<Form2> infoWindow;

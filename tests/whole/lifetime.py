@@ -64,7 +64,7 @@ def alive(failures, main, what):
                 main.process.poll(), None)
 
 
-def main_closed_first(session, program, failures):
+def main_closed_first(session, program, failures, close_last):
     main = form1.start(session, program)
     info = Info(main, "arithmetic")
     main.close()
@@ -76,11 +76,19 @@ def main_closed_first(session, program, failures):
     # window is left on the screen.
     info.check_shows_its_own(failures)
     alive(failures, main, "main closed first")
-    session.close(info.id)
+    close_last(session, info)
     session.gone(info.title, form1.STEP_TIMEOUT)
     status = xsession.wait_exit(main.process, "its last window was closed")
     form1.check(failures, "main closed first: exit status after the last "
                 "window", status, 0)
+
+
+def by_close_box(session, info):
+    session.close(info.id)
+
+
+def by_ok(session, info):
+    info.press_ok()
 
 
 def ok_and_fresh_windows(session, program, failures):
@@ -125,13 +133,20 @@ def main():
     parser.add_argument("--program", required=True)
     args = parser.parse_args()
     failures = []
-    for scenario in (main_closed_first, ok_and_fresh_windows):
-        print(f"--   {scenario.__name__}")
+    scenarios = [
+        ("main closed first, then the close box",
+         lambda s, p, f: main_closed_first(s, p, f, by_close_box)),
+        ("main closed first, then OK!",
+         lambda s, p, f: main_closed_first(s, p, f, by_ok)),
+        ("OK! and fresh windows", ok_and_fresh_windows),
+    ]
+    for name, scenario in scenarios:
+        print(f"--   {name}")
         with xsession.XSession() as session:
             try:
                 scenario(session, args.program, failures)
             except TestFailure as failure:
-                failures.append(f"{scenario.__name__}: {failure}")
+                failures.append(f"{name}: {failure}")
                 print(f"FAIL {failures[-1]}")
     form1.conclude(failures)
 
