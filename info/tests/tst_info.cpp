@@ -107,12 +107,14 @@ void TestInfo::lines_data()
     QTest::newRow("disclaimer 1") << qint16(0) << 1
                                   << QStringLiteral(
                                          "The Corvenna is not Medical or health advise!");
+    QTest::newRow("disclaimer 2") << qint16(0) << 2 << QString();
     QTest::newRow("disclaimer 3")
         << qint16(0) << 3
         << QStringLiteral("This is simply a product made to try some form functions in Visual "
                           "Basic and I have no intention whatsoever to guarantee accuracy to the "
                           "returned data, medically irronious data or other information that may "
                           "be displayed in the result of using this form!");
+    QTest::newRow("disclaimer 4") << qint16(0) << 4 << QString();
     QTest::newRow("disclaimer 5")
         << qint16(0) << 5
         << QStringLiteral("Should you be interested in more specific details regarding your BMI "
@@ -120,6 +122,7 @@ void TestInfo::lines_data()
                           "diet, health or similar, please contact a licensed and qualified "
                           "physichian who is better equipped than a PC to give you any advise "
                           "whatsover.");
+    QTest::newRow("disclaimer 6") << qint16(0) << 6 << QString();
     QTest::newRow("disclaimer 7") << qint16(0) << 7
                                   << QStringLiteral("ALSO NOTE BMI doesn't work for:");
     QTest::newRow("disclaimer 8") << qint16(0) << 8
@@ -135,19 +138,38 @@ void TestInfo::lines_data()
                                   << QStringLiteral(
                                          "The math behind the calculation of BMI is very simple!");
     QTest::newRow("arithmetic rule 2") << qint16(1) << 2 << Rule;
-    QTest::newRow("arithmetic rule 10") << qint16(1) << 10 << Rule;
-    QTest::newRow("arithmetic rule 18") << qint16(1) << 18 << Rule;
-    QTest::newRow("arithmetic rule 22") << qint16(1) << 22 << Rule;
+    QTest::newRow("arithmetic 3") << qint16(1) << 3
+                                  << QStringLiteral(
+                                         "In Metric values, perform the following operations.");
+    QTest::newRow("arithmetic 4") << qint16(1) << 4 << QString();
     QTest::newRow("arithmetic 5 keeps its trailing blank")
         << qint16(1) << 5 << QStringLiteral("Your Height in Meters x ");
     QTest::newRow("arithmetic 6 keeps its trailing blank")
         << qint16(1) << 6 << QStringLiteral("Your Height in Meters ");
+    QTest::newRow("arithmetic 7") << qint16(1) << 7
+                                  << QStringLiteral("Then Divide the weight in KG by");
+    QTest::newRow("arithmetic 8") << qint16(1) << 8 << QStringLiteral("the first result");
     QTest::newRow("arithmetic 9") << qint16(1) << 9 << QStringLiteral("Formula = Kg / (M*M)");
+    QTest::newRow("arithmetic rule 10") << qint16(1) << 10 << Rule;
+    QTest::newRow("arithmetic 11")
+        << qint16(1) << 11 << QStringLiteral("To calculate US std values do as follows!");
+    QTest::newRow("arithmetic 12") << qint16(1) << 12 << QString();
     QTest::newRow("arithmetic 13")
         << qint16(1) << 13 << QStringLiteral("Your height in Inches * 2.54 / 100");
+    QTest::newRow("arithmetic 14")
+        << qint16(1) << 14 << QStringLiteral("equals your height in Meters");
     QTest::newRow("arithmetic 15")
         << qint16(1) << 15 << QStringLiteral("Your weight in lbs * 0.4536");
+    QTest::newRow("arithmetic 16") << qint16(1) << 16 << QStringLiteral("equals your weight in kg");
+    QTest::newRow("arithmetic 17")
+        << qint16(1) << 17 << QStringLiteral("Apply the results to the Metric formula above.");
+    QTest::newRow("arithmetic rule 18") << qint16(1) << 18 << Rule;
+    QTest::newRow("arithmetic 19")
+        << qint16(1) << 19 << QStringLiteral("In general 25.00 is the desired result");
+    QTest::newRow("arithmetic 20")
+        << qint16(1) << 20 << QStringLiteral("Below 20 is seriously underweight");
     QTest::newRow("arithmetic 21") << qint16(1) << 21 << QStringLiteral("Above 30 is obese!");
+    QTest::newRow("arithmetic rule 22") << qint16(1) << 22 << Rule;
     QTest::newRow("arithmetic 23 joins at one blank")
         << qint16(1) << 23
         << QStringLiteral("As this formula doesnt really work for serious athletes it is worth "
@@ -155,6 +177,9 @@ void TestInfo::lines_data()
                           "selves around the BMI 20, whilst sprinters can go as high as 27 - 35. "
                           "This due to that muscle mass weighs more than body fat!");
 
+    // Lines 1 and 3 of the About text are our own credit and address.
+    QTest::newRow("about 2") << qint16(2) << 2 << QString();
+    QTest::newRow("about 4") << qint16(2) << 4 << QString();
     QTest::newRow("about 5") << qint16(2) << 5
                              << QStringLiteral("Just realy simple cause I was bored and needed "
                                                "something to do to generate some sample code for "
@@ -162,6 +187,7 @@ void TestInfo::lines_data()
 
     QTest::newRow("error 1") << qint16(7) << 1
                              << QStringLiteral("Something went wrong in the call to the form.");
+    QTest::newRow("error 2") << qint16(3) << 2 << QString();
     QTest::newRow("error 3") << qint16(-7) << 3
                              << QStringLiteral("The call to the form has no message generated.");
 }
