@@ -1,6 +1,8 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QString>
+#include <QStringList>
 #include <QTest>
 #include <algorithm>
 #include <vector>
@@ -25,6 +27,9 @@ private slots:
     void averageCentredAboveBar();
     void averageDescenderInGreenTopRows();
     void labelsBelowBarAtBothEnds();
+    void drawnText_data();
+    void drawnText();
+    void lettersAlikeAcrossWords();
 
 private:
     QImage banner;
@@ -151,6 +156,285 @@ bool rowHas(const QImage &image, int y, QRgb colour)
         if (at(image, x, y) == colour)
             return true;
     return false;
+}
+
+// Where ink of one colour lies, over the whole banner.
+struct Mask {
+    int width = 0;
+    int height = 0;
+    std::vector<char> ink;
+    bool has(int x, int y) const
+    {
+        return x >= 0 && y >= 0 && x < width && y < height &&
+               ink[static_cast<std::size_t>(y * width + x)];
+    }
+    void set(int x, int y) { ink[static_cast<std::size_t>(y * width + x)] = 1; }
+};
+
+Mask emptyMask(const QImage &image)
+{
+    return {image.width(), image.height(),
+            std::vector<char>(static_cast<std::size_t>(image.width() * image.height()), 0)};
+}
+
+Mask figureMask(const QImage &image)
+{
+    Mask mask = emptyMask(image);
+    for (const Shape &figure : figureShapes(image))
+        for (const QPoint &p : figure.pixels)
+            mask.set(p.x(), p.y());
+    return mask;
+}
+
+// The word above the bar, with the part of its descender that lies on the bar.
+Mask averageMask(const QImage &image)
+{
+    Mask mask = emptyMask(image);
+    for (const Shape &shape : whiteShapes(image))
+        if (shape.bottom <= barBottom)
+            for (const QPoint &p : shape.pixels)
+                mask.set(p.x(), p.y());
+    return mask;
+}
+
+Mask labelsMask(const QImage &image)
+{
+    Mask mask = emptyMask(image);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (at(image, x, y) == darkRed)
+                mask.set(x, y);
+    return mask;
+}
+
+// A glyph's ink, relative to its first column and to the top of the line.
+struct Glyph {
+    int left = 0;
+    std::vector<QPoint> pixels;
+};
+
+using Word = std::vector<Glyph>;
+
+bool columnHasInk(const Mask &mask, int x)
+{
+    for (int y = 0; y < mask.height; ++y)
+        if (mask.has(x, y))
+            return true;
+    return false;
+}
+
+int topOfInk(const Mask &mask)
+{
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = 0; x < mask.width; ++x)
+            if (mask.has(x, y))
+                return y;
+    return -1;
+}
+
+Glyph glyphIn(const Mask &mask, int first, int last, int top)
+{
+    Glyph glyph{first, {}};
+    for (int y = 0; y < mask.height; ++y)
+        for (int x = first; x <= last; ++x)
+            if (mask.has(x, y))
+                glyph.pixels.push_back({x - first, y - top});
+    return glyph;
+}
+
+// Glyphs are runs of inked columns; a blank run wider than the spacing
+// between two letters of a word separates words.
+constexpr int widestGapInWord = 4;
+
+std::vector<Word> readWords(const Mask &mask)
+{
+    const int top = topOfInk(mask);
+    std::vector<Word> words;
+    int lastInk = -1;
+    int x = 0;
+    while (x < mask.width) {
+        if (!columnHasInk(mask, x)) {
+            ++x;
+            continue;
+        }
+        const int first = x;
+        while (x < mask.width && columnHasInk(mask, x))
+            ++x;
+        if (words.empty() || first - lastInk - 1 > widestGapInWord)
+            words.emplace_back();
+        words.back().push_back(glyphIn(mask, first, x - 1, top));
+        lastInk = x - 1;
+    }
+    return words;
+}
+
+bool sameShape(const Glyph &a, const Glyph &b)
+{
+    return a.pixels == b.pixels;
+}
+
+// Enclosed counters, found as blank areas that cannot reach the border of
+// the glyph's box widened by one blank pixel all round.
+int holes(const Glyph &glyph)
+{
+    int right = 0;
+    int top = glyph.pixels.front().y();
+    int bottom = top;
+    for (const QPoint &p : glyph.pixels) {
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    }
+    const int width = right + 3;
+    const int height = bottom - top + 3;
+    std::vector<char> filled(static_cast<std::size_t>(width * height), 0);
+    auto index = [&](int x, int y) { return static_cast<std::size_t>(y * width + x); };
+    for (const QPoint &p : glyph.pixels)
+        filled[index(p.x() + 1, p.y() - top + 1)] = 1;
+    int found = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (filled[index(x, y)])
+                continue;
+            bool open = false;
+            std::vector<QPoint> todo{{x, y}};
+            filled[index(x, y)] = 1;
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                open =
+                    open || p.x() == 0 || p.y() == 0 || p.x() == width - 1 || p.y() == height - 1;
+                for (const QPoint step :
+                     {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint n = p + step;
+                    if (n.x() < 0 || n.y() < 0 || n.x() >= width || n.y() >= height ||
+                        filled[index(n.x(), n.y())])
+                        continue;
+                    filled[index(n.x(), n.y())] = 1;
+                    todo.push_back(n);
+                }
+            }
+            if (!open)
+                ++found;
+        }
+    return found;
+}
+
+// Whether the glyph's top or bottom row is inked across its whole width,
+// as the base stroke of a 2 and the top bar of a 5 are.
+bool rowInkedAcross(const Glyph &glyph, bool topRow)
+{
+    int right = 0;
+    int edge = glyph.pixels.front().y();
+    for (const QPoint &p : glyph.pixels) {
+        right = std::max(right, p.x());
+        edge = topRow ? std::min(edge, p.y()) : std::max(edge, p.y());
+    }
+    const auto inked = std::count_if(glyph.pixels.begin(), glyph.pixels.end(),
+                                     [&](const QPoint &p) { return p.y() == edge; });
+    return inked == right + 1;
+}
+
+// What any drawing of a character shows, whatever the typeface's details.
+struct Look {
+    char character;
+    int holes;
+    bool flatTop;
+    bool flatBase;
+};
+
+constexpr Look looks[] = {
+    {'0', 1, false, false}, {'2', 0, false, true},  {'3', 0, false, false}, {'5', 0, true, false},
+    {'A', 1, false, false}, {'B', 2, false, false}, {'a', 1, false, false}, {'b', 1, false, false},
+    {'e', 1, false, false}, {'g', 1, false, false}, {'l', 0, true, true},   {'o', 1, false, false},
+    {'r', 0, false, false}, {'v', 0, false, false}, {'w', 0, false, false},
+};
+
+const Look *lookOf(char c)
+{
+    for (const Look &look : looks)
+        if (look.character == c)
+            return &look;
+    return nullptr;
+}
+
+// One glyph per character, in reading order.
+struct Reading {
+    char character;
+    const Glyph *glyph;
+};
+
+std::vector<Reading> pairUp(const std::vector<Word> &words, const QStringList &expected)
+{
+    std::vector<Reading> readings;
+    for (qsizetype w = 0; w < expected.size(); ++w) {
+        const std::string text = expected[w].toStdString();
+        const Word &word = words[static_cast<std::size_t>(w)];
+        for (std::size_t g = 0; g < text.size(); ++g)
+            readings.push_back({text[g], &word[g]});
+    }
+    return readings;
+}
+
+QString describeWords(const std::vector<Word> &words)
+{
+    QStringList sizes;
+    for (const Word &word : words)
+        sizes << QString::number(word.size());
+    return QString("glyphs per word: %1").arg(sizes.join(' '));
+}
+
+// Two glyphs must be drawn alike exactly when they stand for the same character.
+QString alikeMismatch(const std::vector<Reading> &readings)
+{
+    for (std::size_t i = 0; i < readings.size(); ++i)
+        for (std::size_t j = i + 1; j < readings.size(); ++j) {
+            const bool same = readings[i].character == readings[j].character;
+            if (same != sameShape(*readings[i].glyph, *readings[j].glyph))
+                return QString("glyph %1 ('%2') and glyph %3 ('%4') are %5")
+                    .arg(i)
+                    .arg(readings[i].character)
+                    .arg(j)
+                    .arg(readings[j].character)
+                    .arg(same ? "drawn differently" : "drawn alike");
+        }
+    return {};
+}
+
+QString lookMismatch(const std::vector<Reading> &readings)
+{
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+        const Look *look = lookOf(readings[i].character);
+        if (!look)
+            return QString("no look known for '%1'").arg(readings[i].character);
+        const Glyph &glyph = *readings[i].glyph;
+        const int found = holes(glyph);
+        const bool flatTop = rowInkedAcross(glyph, true);
+        const bool flatBase = rowInkedAcross(glyph, false);
+        if (found != look->holes || flatTop != look->flatTop || flatBase != look->flatBase)
+            return QString("glyph %1 at column %2 should be '%3' but has %4 holes, %5 top, %6 base")
+                .arg(i)
+                .arg(glyph.left)
+                .arg(look->character)
+                .arg(found)
+                .arg(flatTop ? "a flat" : "no flat")
+                .arg(flatBase ? "a flat" : "no flat");
+    }
+    return {};
+}
+
+enum Line { figuresLine, averageLine, labelsLine };
+
+Mask maskOf(const QImage &image, int line)
+{
+    switch (line) {
+    case figuresLine:
+        return figureMask(image);
+    case averageLine:
+        return averageMask(image);
+    default:
+        return labelsMask(image);
+    }
 }
 
 } // namespace
@@ -312,6 +596,59 @@ void TestBanner::labelsBelowBarAtBothEnds()
     QVERIFY2(left.last < right.first - 20, "the two labels run together");
     QVERIFY(left.last - left.first >= 60);
     QVERIFY(right.last - right.first >= 60);
+}
+
+void TestBanner::drawnText_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("words");
+
+    QTest::newRow("figures on the bar") << int{figuresLine} << QStringList{"20", "25", "30"};
+    QTest::newRow("word above the bar") << int{averageLine} << QStringList{"Average"};
+    QTest::newRow("labels below the bar")
+        << int{labelsLine} << QStringList{"Below", "Avg", "Above", "Avg"};
+}
+
+// Reads the glyphs back from the picture: one per character, alike exactly
+// where the characters repeat, and each with the counters and flat strokes
+// its character has.
+void TestBanner::drawnText()
+{
+    QFETCH(int, line);
+    QFETCH(QStringList, words);
+    const std::vector<Word> found = readWords(maskOf(banner, line));
+    QVERIFY2(found.size() == static_cast<std::size_t>(words.size()),
+             qPrintable(describeWords(found)));
+    for (qsizetype w = 0; w < words.size(); ++w)
+        QVERIFY2(found[static_cast<std::size_t>(w)].size() ==
+                     static_cast<std::size_t>(words[w].size()),
+                 qPrintable(words[w] + ", " + describeWords(found)));
+    const std::vector<Reading> readings = pairUp(found, words);
+    const QString alike = alikeMismatch(readings);
+    QVERIFY2(alike.isEmpty(), qPrintable(alike));
+    const QString look = lookMismatch(readings);
+    QVERIFY2(look.isEmpty(), qPrintable(look));
+}
+
+// The word and the labels share one font: the A, v, e and g of "Average"
+// must be the very glyphs of the labels, and its other letters none of them.
+void TestBanner::lettersAlikeAcrossWords()
+{
+    const QStringList average{"Average"};
+    const QStringList labels{"Below", "Avg", "Above", "Avg"};
+    const std::vector<Word> averageWords = readWords(averageMask(banner));
+    const std::vector<Word> labelWords = readWords(labelsMask(banner));
+    QCOMPARE(averageWords.size(), std::size_t{1});
+    QCOMPARE(averageWords.front().size(), std::size_t{7});
+    QCOMPARE(labelWords.size(), std::size_t{4});
+    for (std::size_t w = 0; w < labelWords.size(); ++w)
+        QCOMPARE(labelWords[w].size(),
+                 static_cast<std::size_t>(labels[static_cast<qsizetype>(w)].size()));
+    std::vector<Reading> readings = pairUp(averageWords, average);
+    const std::vector<Reading> labelReadings = pairUp(labelWords, labels);
+    readings.insert(readings.end(), labelReadings.begin(), labelReadings.end());
+    const QString alike = alikeMismatch(readings);
+    QVERIFY2(alike.isEmpty(), qPrintable(alike));
 }
 
 QTEST_GUILESS_MAIN(TestBanner)
