@@ -4,6 +4,7 @@
 #include "platform.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +12,8 @@
 #include <QStyleOptionFrame>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -67,6 +70,27 @@ QSize CaptionRoom(const QPushButton *button)
     return button->size() - QSize(margin + 2 * frame, margin + 2 * frame);
 }
 
+// WCAG 2 contrast, worked out here rather than trusted to the program's own.
+double SrgbToLinear(int channel)
+{
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(const QColor &colour)
+{
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * SrgbToLinear(rgb.red()) + 0.7152 * SrgbToLinear(rgb.green()) +
+           0.0722 * SrgbToLinear(rgb.blue());
+}
+
+double WcagRatio(const QColor &a, const QColor &b)
+{
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
 
 class TestForm1 : public QObject
@@ -93,6 +117,8 @@ private slots:
     void keysOnControls();
     void captionsFit_data();
     void captionsFit();
+    void contrastRatio_data();
+    void contrastRatio();
     void contrast_data();
     void contrast();
     void bannerPixelForPixel();
@@ -337,26 +363,43 @@ void TestForm1::realMessageBox()
 {
     SetMessageSink(nullptr);
     TypeInto(Find<QLineEdit>(form, "txtH1"), QStringLiteral("x"));
-    ShownMessage shown;
     bool closed = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        RecordMessage(*box);
-        QTest::keyClick(box, Qt::Key_Return);
-        closed = true;
+    bool gaveUp = false;
+    const QDeadlineTimer bound(10000);
+    // Looks again until the box is up: it may not be there yet on the first pass.
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            poll.stop();
+            RecordMessage(*box);
+            QTest::keyClick(box, Qt::Key_Return);
+            closed = true;
+        } else if (bound.hasExpired()) {
+            poll.stop();
+            gaveUp = true;
+            if (modal)
+                modal->close();
+        }
     });
+    poll.start();
     QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    poll.stop();
     SetMessageSink(&RecordMessage);
+    QWidget *leftOpen = QApplication::activeModalWidget();
+    const bool stillModal = leftOpen != nullptr;
+    if (leftOpen)
+        leftOpen->close();
 
-    QVERIFY(closed);
+    QVERIFY2(!gaveUp, "no message box became the active modal window within 10 s");
+    QVERIFY2(closed, "the click returned without a message box in its modal loop");
+    QVERIFY(!stillModal);
     QCOMPARE(shownMessages.size(), 1);
     QCOMPARE(shownMessages.first().title, QStringLiteral("Corvenna!"));
     QCOMPARE(shownMessages.first().prompt,
              QStringLiteral("You didnt enter a numerical value for height (feet)"));
     QCOMPARE(shownMessages.first().icon, QMessageBox::Information);
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(Find<QLineEdit>(form, "txtResult")->text(), QStringLiteral("Result:"));
 }
 
@@ -508,6 +551,40 @@ void TestForm1::captionsFit()
     }
 }
 
+void TestForm1::contrastRatio_data()
+{
+    QTest::addColumn<QColor>("first");
+    QTest::addColumn<QColor>("second");
+    QTest::addColumn<double>("ratio");
+
+    const QColor white(Qt::white);
+    const QColor black(Qt::black);
+    QTest::newRow("white on black") << white << black << 21.0;
+    QTest::newRow("identical colours")
+        << QColor(0x77, 0x77, 0x77) << QColor(0x77, 0x77, 0x77) << 1.0;
+    QTest::newRow("#777777 on white, just short of AA")
+        << QColor(0x77, 0x77, 0x77) << white << 4.48;
+    QTest::newRow("#767676 on white, just AA") << QColor(0x76, 0x76, 0x76) << white << 4.54;
+    QTest::newRow("red on white") << QColor(255, 0, 0) << white << 4.00;
+    QTest::newRow("blue on white") << QColor(0, 0, 255) << white << 8.59;
+    QTest::newRow("green on black") << QColor(0, 255, 0) << black << 15.30;
+}
+
+// Values worked out by hand from the WCAG formula; either order of the pair.
+void TestForm1::contrastRatio()
+{
+    QFETCH(QColor, first);
+    QFETCH(QColor, second);
+    QFETCH(double, ratio);
+
+    const double forward = ContrastRatio(first, second);
+    const double backward = ContrastRatio(second, first);
+    QVERIFY2(std::abs(forward - ratio) <= 0.01, qPrintable(QString::number(forward)));
+    QVERIFY2(std::abs(backward - ratio) <= 0.01, qPrintable(QString::number(backward)));
+    QVERIFY2(std::abs(WcagRatio(first, second) - ratio) <= 0.01,
+             qPrintable(QString::number(WcagRatio(first, second))));
+}
+
 void TestForm1::contrast_data()
 {
     QTest::addColumn<QPalette>("palette");
@@ -533,14 +610,13 @@ void TestForm1::contrast()
     for (const QLabel *label : client->findChildren<QLabel *>()) {
         if (label->objectName() == QLatin1String("Image1"))
             continue;
-        const double ratio =
-            ContrastRatio(label->palette().color(label->foregroundRole()), background);
+        const double ratio = WcagRatio(label->palette().color(label->foregroundRole()), background);
         QVERIFY2(ratio >= 4.5,
                  qPrintable(QStringLiteral("%1: %2").arg(label->objectName()).arg(ratio)));
     }
     const QLineEdit *result = Find<QLineEdit>(form, "txtResult");
-    QVERIFY(ContrastRatio(result->palette().color(QPalette::Text),
-                          result->palette().color(QPalette::Base)) >= 4.5);
+    QVERIFY(WcagRatio(result->palette().color(QPalette::Text),
+                      result->palette().color(QPalette::Base)) >= 4.5);
     // Readable, and still the scheme's accent rather than plain black or white.
     const QColor accent = palette.color(QPalette::Highlight);
     QVERIFY2(qAbs(background.hslHue() - accent.hslHue()) <= 2,

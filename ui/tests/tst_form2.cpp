@@ -311,25 +311,29 @@ void TestForm2::closingMainWindowLeavesInfoOpen()
     QVERIFY(info);
 
     bool infoOutlivedMainWindow = false;
-    QTimer closeMain;
-    closeMain.setSingleShot(true);
-    connect(&closeMain, &QTimer::timeout, this, [&] { form->close(); });
-    QTimer closeInfo;
-    closeInfo.setSingleShot(true);
-    connect(&closeInfo, &QTimer::timeout, this, [&] {
-        infoOutlivedMainWindow = !form && info && info->isVisible();
-        info->close();
-    });
+    // Owns every step below, so none can run once this test has returned.
+    QObject steps;
+    QTimer::singleShot(0, &steps, [&] { form->close(); });
+    // Queued, so the step runs from the loop after the deletion has finished.
+    connect(
+        form, &QObject::destroyed, &steps,
+        [&] {
+            infoOutlivedMainWindow = info && info->isVisible();
+            if (infoOutlivedMainWindow)
+                info->close();
+            else
+                QCoreApplication::exit(3);
+        },
+        Qt::QueuedConnection);
     QTimer giveUp;
     giveUp.setSingleShot(true);
-    connect(&giveUp, &QTimer::timeout, this, [] { QCoreApplication::exit(2); });
-    closeMain.start(0);
-    closeInfo.start(200);
-    giveUp.start(5000);
+    connect(&giveUp, &QTimer::timeout, &steps, [] { QCoreApplication::exit(2); });
+    giveUp.start(10000);
 
     const int exitCode = QCoreApplication::exec();
+    QVERIFY2(exitCode != 2, "the main window was not deleted, or the loop did not end, in 10 s");
+    QVERIFY2(infoOutlivedMainWindow, "the information window was gone with the main window");
     QCOMPARE(exitCode, 0);
-    QVERIFY(infoOutlivedMainWindow);
     QVERIFY(!info);
 }
 
