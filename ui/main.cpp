@@ -4,7 +4,6 @@
 #include "platform.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -12,7 +11,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral(CORVENNA_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(CORVENNA_VERSION_SHOWN));
     QGuiApplication::setDesktopFileName(QStringLiteral(CORVENNA_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/corvenna/pizza.png")));
     InstallWindowRoles();
     Module1::InstallInfoWindow(&OpenInfoWindow);
 

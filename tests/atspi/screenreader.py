@@ -12,12 +12,11 @@ Run with Debian's /usr/bin/python3 (pyatspi imports only there).
 import argparse
 import re
 import subprocess
-import sys
 
 import pyatspi
 from gi.repository import GLib
 
-from xsession import TestFailure, XSession, wait_for
+from xsession import TestFailure, XSession, run_test, wait_for
 
 START_TIMEOUT = 90.0
 ACTION_TIMEOUT = 30.0
@@ -378,14 +377,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--program", required=True)
     args = parser.parse_args()
-    try:
-        run(args.program)
-    except TestFailure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    print("screen reader session: all checks passed")
-    return 0
+    run(args.program)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    run_test(main)

@@ -19,7 +19,7 @@ import re
 import subprocess
 import sys
 
-from xsession import TestFailure, XSession, need, wait_for
+from xsession import TestFailure, XSession, need, run_test, wait_for
 
 # Under valgrind the window maps after about 5 s here; a small or busy
 # machine may take several times as long.
@@ -238,14 +238,8 @@ def main():
     parser.add_argument("--valgrind", required=True)
     parser.add_argument("--suppressions", required=True)
     args = parser.parse_args()
-    try:
-        run(args.program, args.valgrind, args.suppressions)
-    except TestFailure as failure:
-        print(f"FAIL: {failure}", file=sys.stderr)
-        return 1
-    print("memcheck session: all checks passed")
-    return 0
+    run(args.program, args.valgrind, args.suppressions)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    run_test(main)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "form2.h"
 #include "platform.h"
 
 #include <QAbstractButton>
@@ -27,6 +28,16 @@ inline void RecordMessage(QMessageBox &box)
 {
     shownMessages.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
                           box.buttons().size(), box.windowModality()});
+}
+
+// The information windows on the screen.
+inline QList<Form2 *> InfoWindows()
+{
+    QList<Form2 *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *info = qobject_cast<Form2 *>(widget); info && info->isVisible())
+            windows << info;
+    return windows;
 }
 
 template <class Widget> Widget *Find(const QObject *root, const char *name)

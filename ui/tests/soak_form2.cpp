@@ -6,6 +6,7 @@
 
 #include "form1.h"
 #include "form2.h"
+#include "harness.h"
 #include "info/module1.h"
 
 #include <QPushButton>
@@ -54,10 +55,7 @@ int CountWidgets()
 
 Form2 *OpenWindow()
 {
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (auto *info = qobject_cast<Form2 *>(window); info && info->isVisible())
-            return info;
-    return nullptr;
+    return InfoWindows().value(0, nullptr);
 }
 
 // One request from the menu and one close, by OK! or by the close box in

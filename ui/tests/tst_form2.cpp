@@ -18,15 +18,6 @@
 namespace
 {
 
-QList<Form2 *> InfoWindows()
-{
-    QList<Form2 *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *info = qobject_cast<Form2 *>(widget); info && info->isVisible())
-            windows << info;
-    return windows;
-}
-
 // The catalogue's text as the text box must hold it: each CR LF one LF.
 QString ExpectedText(std::int16_t code)
 {
