@@ -2,29 +2,34 @@
 # missing from tools/packages.txt, configure and build a preset.
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
 
 say() { printf 'corvenna: %s\n' "$*"; }
 die() { printf 'corvenna: %s\n' "$*" >&2; exit 1; }
 
+# wanted_packages SECTION...: the packages listed under those [section]
+# headers of tools/packages.txt.
 wanted_packages() {
-    sed -e 's/#.*//' -e 's/[[:space:]]//g' "$root/tools/packages.txt" | grep -v '^$'
+    local sections=" $* "
+    sed -e 's/#.*//' -e 's/[[:space:]]//g' "$root/tools/packages.txt" | awk -v want="$sections" '
+        /^\[.*\]$/ { section = substr($0, 2, length($0) - 2); next }
+        $0 != "" && index(want, " " section " ") { print }'
 }
 
 missing_packages() {
     local pkg
-    for pkg in $(wanted_packages); do
+    for pkg in $(wanted_packages "$@"); do
         if [ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" != installed ]; then
             printf '%s\n' "$pkg"
         fi
     done
 }
 
+# ensure_packages SECTION...: install what those sections list and is missing.
 ensure_packages() {
     command -v dpkg-query >/dev/null 2>&1 ||
         die "this script installs Debian packages, and this system has no dpkg. Install the packages in tools/packages.txt by hand."
     local missing
-    missing="$(missing_packages | tr '\n' ' ')"
+    missing="$(missing_packages "$@" | tr '\n' ' ')"
     if [ -z "${missing// /}" ]; then
         say "all Debian packages are installed"
         return
@@ -44,13 +49,13 @@ ensure_packages() {
         [ "$lists_read" = yes ] || die "apt-get could not read the package lists (no network, or no access to the Debian mirrors). Install by hand: $missing"
         die "apt-get could not install: $missing"
     fi
-    missing="$(missing_packages | tr '\n' ' ')"
+    missing="$(missing_packages "$@" | tr '\n' ' ')"
     [ -z "${missing// /}" ] || die "still missing after apt-get: $missing"
 }
 
 build_preset() {
     local preset="$1"
     say "configuring and building the '$preset' preset"
-    cmake --preset "$preset" >/dev/null || die "cmake could not configure the '$preset' preset"
-    cmake --build --preset "$preset" || die "the '$preset' build failed"
+    (cd "$root" && cmake --preset "$preset" >/dev/null) || die "cmake could not configure the '$preset' preset"
+    (cd "$root" && cmake --build --preset "$preset") || die "the '$preset' build failed"
 }
