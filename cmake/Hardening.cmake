@@ -5,6 +5,13 @@
 include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# Qt binds its own symbols inside its libraries, so code that uses it must be
+# -fPIC, never -fPIE: -fPIE code reads Qt's data directly, which gives the
+# executable its own copies of QCoreApplication::self and of meta-objects
+# that Qt never writes to, and the first signal of qApp crashes. Qt's headers
+# check this for each source; with link-time optimisation the code is made
+# at the link, where CMake's PIE flags would say -fPIE.
+set(CMAKE_CXX_LINK_OPTIONS_PIE ${CMAKE_CXX_COMPILE_OPTIONS_PIC} -pie)
 
 add_compile_options(
     -fstack-protector-strong

@@ -2,17 +2,31 @@
 // line of stdout, how long its main window took to map, its peak resident
 // memory once idle, and optionally how long Alt+D took to map a second
 // window. Timings come from the X events themselves (SubstructureNotify on
-// the root window), not from polling.
+// the root window, DAMAGE on the program's windows), not from polling.
 //
-//   mapwatch [--settle MS] [--timeout MS] [--title T] [--info [--info-title T]]
-//            [--any-pid] -- PROGRAM [ARGS...]
+//   mapwatch [--settle MS] [--timeout MS] [--title T] [--clicks N]
+//            [--info [--info-title T]] [--any-pid] -- PROGRAM [ARGS...]
+//
+// The time to painted ends at the last change of the main window's pixels
+// before it has stayed unchanged for 150 ms.
+//
+// --clicks N clicks "Calculate!" N times and the scale button N times (made
+// even, so the window ends in the scale it started in) with XTest, at the
+// place the design gives them in the mapped window, and times each click to
+// the moment the X server's pixels of the result box (of the first unit
+// label for the scale button) differ from before the click. Before each
+// "Calculate!" the weight field gets a "1" typed or erased, so every click
+// writes a new result; the height is set to 6 feet once.
 //
 // --any-pid accepts windows of any process, for a program started through a
 // wrapper such as strace (the memory figures are then the wrapper's).
 //
-// Output: map_us=N hwm_kb=N rss_kb=N [info_us=N info_hwm_kb=N]
+// Output: map_us=N paint_us=N hwm_kb=N rss_kb=N [click_us=N switch_us=N]
+//         [info_us=N info_hwm_kb=N]   (click and switch: medians of the run)
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +34,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <poll.h>
 #include <signal.h>
@@ -29,6 +44,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -37,10 +53,16 @@ namespace
 
 constexpr std::uint32_t keysymAltL = 0xffe9;
 constexpr std::uint32_t keysymLowerD = 0x0064;
+constexpr std::uint32_t keysymEnd = 0xff57;
+constexpr std::uint32_t keysymBackSpace = 0xff08;
+constexpr std::uint32_t keysymOne = 0x0031;
+constexpr std::uint32_t keysymSix = 0x0036;
+constexpr int paintQuietMs = 150;
 
 struct Options {
     int settleMs = 500;
     int timeoutMs = 15000;
+    int clicks = 0;
     bool info = false;
     bool anyPid = false;
     std::string title = "Corvenna";
@@ -103,6 +125,8 @@ Options parseOptions(int argc, char **argv)
             o.anyPid = true;
         } else if (arg == "--settle" && hasValue) {
             o.settleMs = parseMs(argv[++i]);
+        } else if (arg == "--clicks" && hasValue) {
+            o.clicks = parseMs(argv[++i]);
         } else if (arg == "--timeout" && hasValue) {
             o.timeoutMs = parseMs(argv[++i]);
         } else if (arg == "--title" && hasValue) {
@@ -110,8 +134,8 @@ Options parseOptions(int argc, char **argv)
         } else if (arg == "--info-title" && hasValue) {
             o.infoTitle = argv[++i];
         } else {
-            fail("usage: mapwatch [--settle MS] [--timeout MS] [--title T] [--info "
-                 "[--info-title T]] [--any-pid] -- PROGRAM [ARGS...]");
+            fail("usage: mapwatch [--settle MS] [--timeout MS] [--title T] [--clicks N] "
+                 "[--info [--info-title T]] [--any-pid] -- PROGRAM [ARGS...]");
         }
     }
     fail("no program given after --");
@@ -237,6 +261,62 @@ Child spawn(char **program)
     return child;
 }
 
+// Which windows' pixels changed and when, from the DAMAGE extension: one
+// damage object for each top-level window, made when the window is created
+// (before it can draw) and re-armed after each report.
+struct Damage {
+    std::uint8_t firstEvent = 0;
+    std::map<xcb_window_t, std::int64_t> changedUs;
+};
+
+Damage damage;
+
+void startDamage(xcb_connection_t *conn)
+{
+    const xcb_query_extension_reply_t *ext = xcb_get_extension_data(conn, &xcb_damage_id);
+    if (!ext || !ext->present)
+        fail("the X server has no DAMAGE extension");
+    std::free(xcb_damage_query_version_reply(
+        conn, xcb_damage_query_version(conn, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+        nullptr));
+    damage.firstEvent = ext->first_event;
+}
+
+// Handles window creation and damage reports; returns the window that a
+// MapNotify names, or none.
+xcb_window_t handleEvent(xcb_connection_t *conn, const xcb_generic_event_t *event,
+                         std::int64_t seen)
+{
+    const int type = event->response_type & 0x7f;
+    if (type == XCB_CREATE_NOTIFY) {
+        const auto *created = reinterpret_cast<const xcb_create_notify_event_t *>(event);
+        xcb_damage_create(conn, xcb_generate_id(conn), created->window,
+                          XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_flush(conn);
+    } else if (type == damage.firstEvent + XCB_DAMAGE_NOTIFY) {
+        const auto *notify = reinterpret_cast<const xcb_damage_notify_event_t *>(event);
+        damage.changedUs[notify->drawable] = seen;
+        xcb_damage_subtract(conn, notify->damage, XCB_NONE, XCB_NONE);
+        xcb_flush(conn);
+    } else if (type == XCB_MAP_NOTIFY) {
+        return reinterpret_cast<const xcb_map_notify_event_t *>(event)->window;
+    }
+    return XCB_NONE;
+}
+
+// Waits up to ms for events and handles all that came.
+void pump(xcb_connection_t *conn, int ms)
+{
+    pollfd fd = {xcb_get_file_descriptor(conn), POLLIN, 0};
+    poll(&fd, 1, ms);
+    while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
+        handleEvent(conn, event, nowUs());
+        std::free(event);
+    }
+    if (xcb_connection_has_error(conn))
+        fail("lost the X connection");
+}
+
 // Waits for the MapNotify of a window of ours with this title; returns the
 // window and the time the event was read, or fails on timeout or exit.
 std::pair<xcb_window_t, std::int64_t> waitForMap(xcb_connection_t *conn, const Atoms &atoms,
@@ -249,9 +329,7 @@ std::pair<xcb_window_t, std::int64_t> waitForMap(xcb_connection_t *conn, const A
     for (;;) {
         while (xcb_generic_event_t *event = xcb_poll_for_event(conn)) {
             const std::int64_t seen = nowUs();
-            xcb_window_t mapped = XCB_NONE;
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
-                mapped = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
+            const xcb_window_t mapped = handleEvent(conn, event, seen);
             std::free(event);
             if (mapped != XCB_NONE) {
                 const xcb_window_t client = clientTitled(conn, mapped, atoms, child, title);
@@ -276,11 +354,23 @@ std::pair<xcb_window_t, std::int64_t> waitForMap(xcb_connection_t *conn, const A
 void settle(xcb_connection_t *conn, int ms)
 {
     const std::int64_t deadline = nowUs() + std::int64_t{ms} * 1000;
-    pollfd fd = {xcb_get_file_descriptor(conn), POLLIN, 0};
-    for (std::int64_t left = deadline - nowUs(); left > 0; left = deadline - nowUs()) {
-        poll(&fd, 1, static_cast<int>(left / 1000 + 1));
-        while (xcb_generic_event_t *event = xcb_poll_for_event(conn))
-            std::free(event);
+    for (std::int64_t left = deadline - nowUs(); left > 0; left = deadline - nowUs())
+        pump(conn, static_cast<int>(left / 1000 + 1));
+}
+
+// The time of the window's last change of pixels before it stayed unchanged
+// for paintQuietMs.
+std::int64_t waitForPaint(xcb_connection_t *conn, xcb_window_t win, int timeoutMs)
+{
+    const std::int64_t deadline = nowUs() + std::int64_t{timeoutMs} * 1000;
+    for (;;) {
+        const std::int64_t now = nowUs();
+        const auto changed = damage.changedUs.find(win);
+        if (changed != damage.changedUs.end() && now - changed->second >= paintQuietMs * 1000)
+            return changed->second;
+        if (now > deadline)
+            fail("the main window never stopped changing");
+        pump(conn, 10);
     }
 }
 
@@ -353,6 +443,156 @@ std::int64_t pressAltD(xcb_connection_t *conn)
     return start;
 }
 
+void sendKey(xcb_connection_t *conn, std::uint32_t keysym)
+{
+    const xcb_keycode_t key = keycodeFor(conn, keysym);
+    fakeKey(conn, key, true);
+    fakeKey(conn, key, false);
+    xcb_flush(conn);
+}
+
+// The design's twips in the mapped window: the window is the menu bar over a
+// client area of 3735 x 3360 twips, which a program may have scaled as a
+// whole (Corvenna does, by its font).
+struct DesignMap {
+    double factor = 1.0;
+    int clientTop = 0;
+    int rootX = 0;
+    int rootY = 0;
+
+    int px(int twips) const { return static_cast<int>(std::lround(twips * factor / 15.0)); }
+};
+
+struct Box {
+    std::int16_t x, y;
+    std::uint16_t width, height;
+};
+
+DesignMap designMapOf(xcb_connection_t *conn, xcb_window_t win, xcb_window_t root)
+{
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(conn, xcb_get_geometry(conn, win), nullptr);
+    xcb_translate_coordinates_reply_t *origin = xcb_translate_coordinates_reply(
+        conn, xcb_translate_coordinates(conn, win, root, 0, 0), nullptr);
+    if (!geometry || !origin)
+        fail("cannot read the main window's geometry");
+    DesignMap map;
+    map.factor = geometry->width / 249.0;
+    map.clientTop = geometry->height - map.px(3360);
+    map.rootX = origin->dst_x;
+    map.rootY = origin->dst_y;
+    std::free(geometry);
+    std::free(origin);
+    return map;
+}
+
+// A control's box in window coordinates, shrunk by inset pixels on each side
+// to keep clear of its frame and of a focus rectangle.
+Box boxOf(const DesignMap &map, int left, int top, int width, int height, int inset)
+{
+    const int x = map.px(left) + inset;
+    const int y = map.clientTop + map.px(top) + inset;
+    return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+            static_cast<std::uint16_t>(map.px(left + width) - map.px(left) - 2 * inset),
+            static_cast<std::uint16_t>(map.px(top + height) - map.px(top) - 2 * inset)};
+}
+
+void click(xcb_connection_t *conn, const DesignMap &map, const Box &box)
+{
+    const auto x = static_cast<std::int16_t>(map.rootX + box.x + box.width / 2);
+    const auto y = static_cast<std::int16_t>(map.rootY + box.y + box.height / 2);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
+    xcb_test_fake_input(conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, x, y, 0);
+    xcb_test_fake_input(conn, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(conn, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(conn);
+}
+
+std::vector<std::uint8_t> pixels(xcb_connection_t *conn, xcb_window_t win, const Box &box)
+{
+    xcb_get_image_reply_t *image = xcb_get_image_reply(
+        conn,
+        xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, win, box.x, box.y, box.width, box.height,
+                      ~0u),
+        nullptr);
+    if (!image)
+        fail("cannot read the window's pixels");
+    const std::uint8_t *data = xcb_get_image_data(image);
+    std::vector<std::uint8_t> bytes(data, data + xcb_get_image_data_length(image));
+    std::free(image);
+    return bytes;
+}
+
+// Clicks the button and returns the microseconds until the X server's
+// pixels in the box differ from before: the damage report that first shows
+// them changed, read back with GetImage to tell it from the button's own.
+std::int64_t timeClick(xcb_connection_t *conn, xcb_window_t win, const DesignMap &map,
+                       const Box &button, const Box &watched, int timeoutMs)
+{
+    pump(conn, 0);
+    const std::vector<std::uint8_t> before = pixels(conn, win, watched);
+    const std::int64_t start = nowUs();
+    click(conn, map, button);
+    const std::int64_t deadline = start + std::int64_t{timeoutMs} * 1000;
+    std::int64_t checked = start;
+    for (;;) {
+        const auto changed = damage.changedUs.find(win);
+        if (changed != damage.changedUs.end() && changed->second >= checked) {
+            const std::int64_t seen = changed->second;
+            checked = nowUs() + 1;
+            if (pixels(conn, win, watched) != before)
+                return seen - start;
+        }
+        if (nowUs() > deadline)
+            fail("a click changed nothing in time");
+        pump(conn, 5);
+    }
+}
+
+std::int64_t median(std::vector<std::int64_t> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The pauses let each step's handling finish before the next input.
+std::pair<std::int64_t, std::int64_t> timeClicks(xcb_connection_t *conn, xcb_window_t win,
+                                                 xcb_window_t root, int clicks, int timeoutMs)
+{
+    const DesignMap map = designMapOf(conn, win, root);
+    const Box height = boxOf(map, 720, 960, 855, 285, 3);
+    const Box weight = boxOf(map, 720, 1320, 855, 285, 3);
+    const Box result = boxOf(map, 720, 1800, 855, 285, 3);
+    const Box calculate = boxOf(map, 1800, 1800, 1095, 375, 3);
+    const Box scaleButton = boxOf(map, 720, 480, 2175, 375, 3);
+    const Box heightUnit = boxOf(map, 1680, 960, 270, 195, 0);
+
+    focus(conn, win, 50);
+    click(conn, map, height);
+    pump(conn, 30);
+    sendKey(conn, keysymEnd);
+    sendKey(conn, keysymSix);
+    pump(conn, 30);
+
+    std::vector<std::int64_t> calcUs;
+    for (int i = 0; i < clicks; ++i) {
+        click(conn, map, weight);
+        pump(conn, 20);
+        sendKey(conn, keysymEnd);
+        sendKey(conn, i % 2 == 0 ? keysymOne : keysymBackSpace);
+        pump(conn, 30);
+        calcUs.push_back(timeClick(conn, win, map, calculate, result, timeoutMs));
+        pump(conn, 20);
+    }
+    std::vector<std::int64_t> switchUs;
+    for (int i = 0; i < clicks + clicks % 2; ++i) {
+        switchUs.push_back(timeClick(conn, win, map, scaleButton, heightUnit, timeoutMs));
+        pump(conn, 30);
+    }
+    return {median(calcUs), median(switchUs)};
+}
+
 void askToClose(xcb_connection_t *conn, xcb_window_t win, const Atoms &atoms)
 {
     xcb_client_message_event_t message{};
@@ -402,16 +642,25 @@ int main(int argc, char **argv)
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(conn, root, XCB_CW_EVENT_MASK, &mask);
+    startDamage(conn);
     roundTrip(conn);
 
     Child child = spawn(options.program);
     child.anyPid = options.anyPid;
     const auto [mainWindow, mappedUs] =
         waitForMap(conn, atoms, child, options.title, options.timeoutMs);
+    const std::int64_t paintedUs = waitForPaint(conn, mainWindow, options.timeoutMs);
     settle(conn, options.settleMs);
-    std::printf("map_us=%lld hwm_kb=%ld rss_kb=%ld",
-                static_cast<long long>(mappedUs - child.execUs), statusKb(child.pid, "VmHWM:"),
+    std::printf("map_us=%lld paint_us=%lld hwm_kb=%ld rss_kb=%ld",
+                static_cast<long long>(mappedUs - child.execUs),
+                static_cast<long long>(paintedUs - child.execUs), statusKb(child.pid, "VmHWM:"),
                 statusKb(child.pid, "VmRSS:"));
+    if (options.clicks > 0) {
+        const auto [calcUs, switchUs] =
+            timeClicks(conn, mainWindow, root, options.clicks, options.timeoutMs);
+        std::printf(" click_us=%lld switch_us=%lld", static_cast<long long>(calcUs),
+                    static_cast<long long>(switchUs));
+    }
 
     std::vector<xcb_window_t> windows = {mainWindow};
     if (options.info) {
