@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "assets/pictures.h"
 #include "calc/bmi.h"
 #include "calc/scale.h"
 #include "controls.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -78,7 +80,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvenna"));
-    setWindowIcon(QIcon(QStringLiteral(":/corvenna/pizza.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(pizzaPicture())));
     setAttribute(Qt::WA_DeleteOnClose);
     installWindowRoles();
 
@@ -178,7 +180,7 @@ void Form1::createControls()
     Image1 = new PictureBox(client);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(twips.rect(60, 2520, 3600, 810));
-    Image1->setPicture(QImage(QStringLiteral(":/corvenna/banner.png")));
+    Image1->setPicture(bannerPicture());
     Image1->setAccessibleName(QStringLiteral(
         "BMI scale: below 20 below average, 20 to 30 average, above 30 above average"));
 

@@ -1,11 +1,13 @@
 #include "form2.h"
 
+#include "assets/pictures.h"
 #include "info/module1.h"
 #include "placement.h"
 #include "qtext.h"
 #include "twips.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -13,7 +15,7 @@
 Form2::Form2() : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowIcon(QIcon(QStringLiteral(":/corvenna/bulb.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(bulbPicture())));
     setAttribute(Qt::WA_DeleteOnClose);
     // The background is the scheme's colour, not a palette role of the
     // children: the text box and its scroll bar keep their own look.

@@ -1,10 +1,13 @@
 #include "form1.h"
+#include "warmup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    WarmUp warmUp;
     QApplication app(argc, argv);
+    warmUp.ready();
     QApplication::setApplicationName(QStringLiteral(CORVENNA_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(CORVENNA_VERSION_SHOWN));
     QGuiApplication::setDesktopFileName(QStringLiteral(CORVENNA_APP_ID));

@@ -1,10 +1,12 @@
 // Writes the program's pictures into the directory given as the only
-// argument. Runs at build time, without a display: QImage needs no
-// QGuiApplication, and PNG support is built into QtGui.
+// argument: PNG files for the icon theme and the other programs, the .ico
+// for Windows, and pictures.cpp, which compiles them into the program. Runs at build time, without
+// a display: QImage needs no QGuiApplication, and PNG support is built into QtGui.
 #include "banner.h"
 #include "ico.h"
 #include "icons.h"
 #include "palette.h"
+#include "source.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,9 +37,17 @@ void writePictures(const QDir &dir)
 {
     const QImage pizza = drawPizza();
     const QImage smallPizza = drawSmallPizza();
-    savePng(drawBanner(), dir, "banner.png");
+    const QImage banner = drawBanner();
+    const QImage bulb = drawBulb();
+    savePng(banner, dir, "banner.png");
     savePng(pizza, dir, "pizza.png");
-    savePng(drawBulb(), dir, "bulb.png");
+    savePng(bulb, dir, "bulb.png");
+    const CompiledPicture compiled[] = {
+        {"bannerPicture", banner, QImage::Format_RGB32},
+        {"pizzaPicture", pizza, QImage::Format_ARGB32},
+        {"bulbPicture", bulb, QImage::Format_ARGB32},
+    };
+    saveFile(pictureSource(compiled), dir, "pictures.cpp");
 
     // The icon theme's sizes: only whole-number enlargements of a drawing.
     savePng(smallPizza, dir, "pizza-16.png");

@@ -1,3 +1,5 @@
+#include "assets/pictures.h"
+
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -8,7 +10,7 @@
 #include <vector>
 
 // Facts of the banner under the main window's controls, read pixel by pixel
-// from the resource the program shows.
+// from the pixels compiled into the program.
 class TestBanner : public QObject
 {
     Q_OBJECT
@@ -441,8 +443,11 @@ Mask maskOf(const QImage &image, int line)
 
 void TestBanner::initTestCase()
 {
-    QVERIFY(banner.load(":/corvenna/banner.png"));
+    banner = bannerPicture();
     QCOMPARE(banner.size(), QSize(240, 54));
+    // The file the other programs show is the same picture.
+    QCOMPARE(QImage(CORVENNA_PICTURE_DIR "/banner.png").convertToFormat(QImage::Format_RGB32),
+             banner);
 }
 
 void TestBanner::onlyItsOwnColours()

@@ -1,3 +1,5 @@
+#include "assets/pictures.h"
+
 #include <QFile>
 #include <QImage>
 #include <QList>
@@ -90,15 +92,15 @@ QList<QRgb> coloursDownColumn(const QImage &image, int x)
 
 void addEveryIcon()
 {
-    QTest::addColumn<QString>("path");
+    QTest::addColumn<QImage>("image");
     QTest::addColumn<int>("size");
     QTest::addColumn<QList<QRgb>>("mustShow");
     const QList<QRgb> pizza = {black, yellow, maroon, red, grey, green};
     const QList<QRgb> bulb = {black, white, yellow, red, grey, olive};
-    QTest::newRow("pizza resource") << ":/corvenna/pizza.png" << 32 << pizza;
-    QTest::newRow("bulb resource") << ":/corvenna/bulb.png" << 32 << bulb;
+    QTest::newRow("pizza compiled in") << pizzaPicture() << 32 << pizza;
+    QTest::newRow("bulb compiled in") << bulbPicture() << 32 << bulb;
     for (int size : {16, 32, 48, 64, 128, 256})
-        QTest::addRow("pizza %d", size) << themeFile(size) << size << pizza;
+        QTest::addRow("pizza %d", size) << loaded(themeFile(size)) << size << pizza;
 }
 
 } // namespace
@@ -110,10 +112,9 @@ void TestIcons::classicColoursAndClearSurround_data()
 
 void TestIcons::classicColoursAndClearSurround()
 {
-    QFETCH(QString, path);
+    QFETCH(QImage, image);
     QFETCH(int, size);
     QFETCH(QList<QRgb>, mustShow);
-    const QImage image = loaded(path);
     QCOMPARE(image.size(), QSize(size, size));
     QSet<QRgb> used;
     for (int y = 0; y < size; ++y)
@@ -142,8 +143,7 @@ void TestIcons::blackOutline_data()
 // the picture, belongs to the outline.
 void TestIcons::blackOutline()
 {
-    QFETCH(QString, path);
-    const QImage image = loaded(path);
+    QFETCH(QImage, image);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             if (!opaque(image, x, y))
@@ -158,17 +158,16 @@ void TestIcons::blackOutline()
 
 void TestIcons::pizzaPointsDown_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::newRow("resource") << ":/corvenna/pizza.png";
-    QTest::newRow("16") << themeFile(16);
-    QTest::newRow("256") << themeFile(256);
+    QTest::addColumn<QImage>("image");
+    QTest::newRow("compiled in") << pizzaPicture();
+    QTest::newRow("16") << loaded(themeFile(16));
+    QTest::newRow("256") << loaded(themeFile(256));
 }
 
 // Below its widest row the slice narrows to a tip in the middle.
 void TestIcons::pizzaPointsDown()
 {
-    QFETCH(QString, path);
-    const QImage image = loaded(path);
+    QFETCH(QImage, image);
     int widest = 0;
     int widestRow = -1;
     int lastRow = -1;
@@ -198,17 +197,16 @@ void TestIcons::pizzaPointsDown()
 
 void TestIcons::pizzaRimThenBandThenCheese_data()
 {
-    QTest::addColumn<QString>("path");
-    QTest::newRow("resource") << ":/corvenna/pizza.png";
-    QTest::newRow("16") << themeFile(16);
-    QTest::newRow("128") << themeFile(128);
+    QTest::addColumn<QImage>("image");
+    QTest::newRow("compiled in") << pizzaPicture();
+    QTest::newRow("16") << loaded(themeFile(16));
+    QTest::newRow("128") << loaded(themeFile(128));
 }
 
 // Down the middle: outline, yellow rim, dark red band, then the cheese.
 void TestIcons::pizzaRimThenBandThenCheese()
 {
-    QFETCH(QString, path);
-    const QImage image = loaded(path);
+    QFETCH(QImage, image);
     const QList<QRgb> runs = coloursDownColumn(image, image.width() / 2 - 1);
     QVERIFY(runs.size() >= 4);
     QCOMPARE(runs.mid(0, 4), (QList<QRgb>{black, yellow, maroon, yellow}));
@@ -217,24 +215,23 @@ void TestIcons::pizzaRimThenBandThenCheese()
 
 void TestIcons::enlargementsAreWholeMultiples_data()
 {
-    QTest::addColumn<QString>("drawing");
-    QTest::addColumn<QString>("enlargement");
+    QTest::addColumn<QImage>("small");
+    QTest::addColumn<QImage>("big");
     QTest::addColumn<int>("factor");
-    QTest::newRow("32 is the window icon") << ":/corvenna/pizza.png" << themeFile(32) << 1;
-    QTest::newRow("48 from 16") << themeFile(16) << themeFile(48) << 3;
-    QTest::newRow("64 from 32") << ":/corvenna/pizza.png" << themeFile(64) << 2;
-    QTest::newRow("128 from 32") << ":/corvenna/pizza.png" << themeFile(128) << 4;
-    QTest::newRow("256 from 32") << ":/corvenna/pizza.png" << themeFile(256) << 8;
+    const QImage pizza = pizzaPicture().convertToFormat(QImage::Format_ARGB32);
+    QTest::newRow("32 is the window icon") << pizza << loaded(themeFile(32)) << 1;
+    QTest::newRow("48 from 16") << loaded(themeFile(16)) << loaded(themeFile(48)) << 3;
+    QTest::newRow("64 from 32") << pizza << loaded(themeFile(64)) << 2;
+    QTest::newRow("128 from 32") << pizza << loaded(themeFile(128)) << 4;
+    QTest::newRow("256 from 32") << pizza << loaded(themeFile(256)) << 8;
 }
 
 // Nearest-neighbour copies stay as crisp as the drawing.
 void TestIcons::enlargementsAreWholeMultiples()
 {
-    QFETCH(QString, drawing);
-    QFETCH(QString, enlargement);
+    QFETCH(QImage, small);
+    QFETCH(QImage, big);
     QFETCH(int, factor);
-    const QImage small = loaded(drawing);
-    const QImage big = loaded(enlargement);
     QCOMPARE(big.size(), small.size() * factor);
     for (int y = 0; y < big.height(); ++y)
         for (int x = 0; x < big.width(); ++x)

@@ -497,24 +497,35 @@ Box boxOf(const DesignMap &map, int left, int top, int width, int height, int in
             static_cast<std::uint16_t>(map.px(top + height) - map.px(top) - 2 * inset)};
 }
 
-void click(xcb_connection_t *conn, const DesignMap &map, const Box &box)
+void pointAt(xcb_connection_t *conn, const DesignMap &map, const Box &box)
 {
     const auto x = static_cast<std::int16_t>(map.rootX + box.x + box.width / 2);
     const auto y = static_cast<std::int16_t>(map.rootY + box.y + box.height / 2);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(conn)).data->root;
     xcb_test_fake_input(conn, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, x, y, 0);
+    xcb_flush(conn);
+}
+
+void pressAndRelease(xcb_connection_t *conn)
+{
     xcb_test_fake_input(conn, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(conn, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_flush(conn);
 }
 
+void click(xcb_connection_t *conn, const DesignMap &map, const Box &box)
+{
+    pointAt(conn, map, box);
+    pressAndRelease(conn);
+}
+
 std::vector<std::uint8_t> pixels(xcb_connection_t *conn, xcb_window_t win, const Box &box)
 {
-    xcb_get_image_reply_t *image = xcb_get_image_reply(
-        conn,
-        xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, win, box.x, box.y, box.width, box.height,
-                      ~0u),
-        nullptr);
+    xcb_get_image_reply_t *image =
+        xcb_get_image_reply(conn,
+                            xcb_get_image(conn, XCB_IMAGE_FORMAT_Z_PIXMAP, win, box.x, box.y,
+                                          box.width, box.height, ~0u),
+                            nullptr);
     if (!image)
         fail("cannot read the window's pixels");
     const std::uint8_t *data = xcb_get_image_data(image);
@@ -523,16 +534,19 @@ std::vector<std::uint8_t> pixels(xcb_connection_t *conn, xcb_window_t win, const
     return bytes;
 }
 
-// Clicks the button and returns the microseconds until the X server's
-// pixels in the box differ from before: the damage report that first shows
-// them changed, read back with GetImage to tell it from the button's own.
+// Clicks the button and returns the microseconds from the press until the
+// X server's pixels in the box differ from before: the damage report that
+// first shows them changed, read back with GetImage to tell it from the
+// button's own. The pointer rests on the button first, as a hand's does, so
+// the button's hover look is drawn before the timing starts.
 std::int64_t timeClick(xcb_connection_t *conn, xcb_window_t win, const DesignMap &map,
                        const Box &button, const Box &watched, int timeoutMs)
 {
-    pump(conn, 0);
+    pointAt(conn, map, button);
+    pump(conn, 30);
     const std::vector<std::uint8_t> before = pixels(conn, win, watched);
     const std::int64_t start = nowUs();
-    click(conn, map, button);
+    pressAndRelease(conn);
     const std::int64_t deadline = start + std::int64_t{timeoutMs} * 1000;
     std::int64_t checked = start;
     for (;;) {

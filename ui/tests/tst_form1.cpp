@@ -1,3 +1,4 @@
+#include "assets/pictures.h"
 #include "calc/bmi.h"
 #include "contrast.h"
 #include "form1.h"
@@ -627,8 +628,7 @@ void TestForm1::contrast()
 // At scale 1 the banner is drawn unscaled, in the middle of its box.
 void TestForm1::bannerPixelForPixel()
 {
-    const QImage banner =
-        QImage(QStringLiteral(":/corvenna/banner.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage banner = bannerPicture();
     QCOMPARE(banner.size(), QSize(240, 54));
     auto *picture = Find<QWidget>(form, "Image1");
     QCOMPARE(picture->devicePixelRatioF(), 1.0);

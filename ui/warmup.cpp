@@ -1,0 +1,81 @@
+#include "warmup.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QProxyStyle>
+
+#if CORVENNA_HAVE_DBUS
+#include <QDBusConnection>
+#endif
+#if CORVENNA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace
+{
+
+// Qt's styles give the menu bar's overflow button its picture from a PNG
+// file as soon as a menu bar is made, and reading a picture file makes Qt
+// load every image-format plugin, libjpeg with them, to ask each whether it
+// reads PNG. The main window's menu bar always fits its window, so the
+// button never shows; its chevron drawn here spares all of that. Everything
+// else is the style Qt chose.
+class MenuBarStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option,
+                       const QWidget *widget) const override
+    {
+        if (icon != SP_ToolBarHorizontalExtensionButton)
+            return QProxyStyle::standardIcon(icon, option, widget);
+        QImage chevron(8, 16, QImage::Format_ARGB32_Premultiplied);
+        chevron.fill(Qt::transparent);
+        QPainter painter(&chevron);
+        painter.setPen(QApplication::palette().color(QPalette::ButtonText));
+        for (int x : {1, 4})
+            painter.drawPolyline(QPolygon({{x, 5}, {x + 2, 8}, {x, 11}}));
+        painter.end();
+        if (QApplication::isRightToLeft())
+            chevron = chevron.mirrored(true, false);
+        return QIcon(QPixmap::fromImage(chevron));
+    }
+};
+
+} // namespace
+
+WarmUp::WarmUp()
+{
+    // The main window's menu bar is always drawn in the window; saying so
+    // before it exists spares asking the session bus for a global menu.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+#if CORVENNA_HAVE_FONTCONFIG
+    // fontconfig initialises once per process and is safe to call from any
+    // thread; Qt's own call then finds it done.
+    fonts = std::thread([] { FcInit(); });
+#endif
+}
+
+WarmUp::~WarmUp()
+{
+    if (fonts.joinable())
+        fonts.join();
+    if (bus.joinable())
+        bus.join();
+}
+
+void WarmUp::ready()
+{
+    if (fonts.joinable())
+        fonts.join();
+#if CORVENNA_HAVE_DBUS
+    if (!bus.joinable())
+        bus = std::thread([] { QDBusConnection::sessionBus(); });
+#endif
+    // The proxy takes the style Qt chose as its base.
+    QApplication::setStyle(new MenuBarStyle(QApplication::style()));
+}
