@@ -10,6 +10,9 @@
 #if CORVENNA_HAVE_DBUS
 #include <QDBusConnection>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if CORVENNA_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -50,9 +53,12 @@ public:
 
 WarmUp::WarmUp()
 {
-    // The main window's menu bar is always drawn in the window; saying so
-    // before it exists spares asking the session bus for a global menu.
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+#ifdef M_ARENA_MAX
+    // One heap for all threads: the helper threads here, Qt's X event reader
+    // and its D-Bus thread would each get a malloc arena of their own, pages
+    // that a program of this size never needs.
+    mallopt(M_ARENA_MAX, 1);
+#endif
 #if CORVENNA_HAVE_FONTCONFIG
     // fontconfig initialises once per process and is safe to call from any
     // thread; Qt's own call then finds it done.

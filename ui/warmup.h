@@ -10,7 +10,8 @@
 // - another connects to the session bus, which the first accessibility
 //   event waits for, while the main window is being built;
 // - the menu bar's overflow button gets a picture drawn in code, so making
-//   the menu bar reads no picture file (see warmup.cpp).
+//   the menu bar reads no picture file (see warmup.cpp);
+// - all threads share one malloc arena.
 class WarmUp
 {
 public:

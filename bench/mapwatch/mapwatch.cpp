@@ -85,9 +85,16 @@ struct Child {
     std::int64_t execUs = 0;
 };
 
+// The program under test, so that a failure does not leave it running.
+pid_t runningChild = -1;
+
 [[noreturn]] void fail(const std::string &why)
 {
     std::fprintf(stderr, "mapwatch: %s\n", why.c_str());
+    if (runningChild > 0) {
+        kill(runningChild, SIGKILL);
+        waitpid(runningChild, nullptr, 0);
+    }
     std::exit(2);
 }
 
@@ -245,6 +252,7 @@ Child spawn(char **program)
         _exit(127);
     }
     close(fds[1]);
+    runningChild = pid;
     Child child;
     child.pid = pid;
     if (read(fds[0], &child.execUs, sizeof child.execUs) !=
@@ -638,6 +646,7 @@ int reap(const Child &child, int ms)
     }
     int status = 0;
     waitpid(child.pid, &status, 0);
+    runningChild = -1;
     if (child.pidfd >= 0)
         close(child.pidfd);
     return status;
