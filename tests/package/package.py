@@ -45,7 +45,8 @@ def log(text):
 
 
 def jobs():
-    return min(os.cpu_count() or 1, 6)
+    """The cores this process may use (a CPU mask counts), six at most."""
+    return min(len(os.sched_getaffinity(0)), 6)
 
 
 def run(argv, cwd, log_path=None, env=None, ok=(0,)):
