@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
@@ -89,6 +90,15 @@ inline QList<Form2 *> InfoWindows()
 inline QString infoTextShown(std::int16_t code)
 {
     return toQString(InfoFor(code).Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The geometry the tests check is worked out for DejaVu Sans (Debian's
+// fonts-dejavu-core) at a given pixel size: windows opened after this use it.
+inline void pinFont(int pixels)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixels);
+    QApplication::setFont(font);
 }
 
 template <class Widget> Widget *Find(const QObject *root, const char *name)

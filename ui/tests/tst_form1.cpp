@@ -260,9 +260,7 @@ void TestForm1::geometry()
     QFETCH(QRect, geometry);
     QFETCH(int, checked);
 
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(fontPixels);
-    QApplication::setFont(font);
+    pinFont(fontPixels);
     openForm();
     QCOMPARE(QFontInfo(form->font()).family(), QStringLiteral("DejaVu Sans"));
 

@@ -174,9 +174,7 @@ void TestForm2::layout()
     QFETCH(QRect, textBox);
     QFETCH(QRect, button);
 
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(fontPixels);
-    QApplication::setFont(font);
+    pinFont(fontPixels);
     clickMenu("mnuBMIMath");
     Form2 *info = onlyInfoWindow();
     QVERIFY(info);
