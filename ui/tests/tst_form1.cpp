@@ -695,30 +695,30 @@ void TestForm1::bannerPixelForPixel()
 
 void TestForm1::layoutFactor_data()
 {
-    QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<double>("minimum");
-    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("factor");
 
-    // Small fonts never shrink the design; the factor grows with the font.
-    QTest::newRow("DejaVu Sans 6 px") << "DejaVu Sans" << 6 << 1.0 << 1.0;
-    QTest::newRow("DejaVu Sans 12 px") << "DejaVu Sans" << 12 << 1.15 << 1.35;
-    QTest::newRow("DejaVu Sans 24 px") << "DejaVu Sans" << 24 << 2.3 << 2.7;
+    // DejaVu Sans, measured: the average letter of the alphabet against the
+    // design's 6 px, never below 1. Its line height (7 px at 6 px, 14 at 12)
+    // stays below the design's 13 px times the factor at every size here.
+    QTest::newRow("6 px, smaller than the design") << 6 << 1.0;
+    QTest::newRow("10 px, letters of 6.17 px") << 10 << 1.0279;
+    QTest::newRow("12 px, letters of 7.41 px") << 12 << 1.2342;
+    QTest::newRow("24 px, letters of 14.82 px") << 24 << 2.4698;
 }
 
 void TestForm1::layoutFactor()
 {
-    QFETCH(QString, family);
     QFETCH(int, pixelSize);
-    QFETCH(double, minimum);
-    QFETCH(double, maximum);
+    QFETCH(double, factor);
 
-    QFont font(family);
+    QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixelSize);
-    const double factor = ::layoutFactor(QFontMetricsF(font));
-    QVERIFY2(factor >= minimum && factor <= maximum, qPrintable(QString::number(factor)));
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
+    const double measured = ::layoutFactor(QFontMetricsF(font));
+    QVERIFY2(std::abs(measured - factor) <= 0.0001, qPrintable(QString::number(measured, 'f', 6)));
     // Rounding the edges keeps controls that touch in the design touching.
-    const TwipsLayout twips{factor};
+    const TwipsLayout twips{measured};
     QCOMPARE(twips.rect(0, 0, 4695, 2655).right() + 1, twips.rect(4695, 0, 15, 15).left());
 }
 
