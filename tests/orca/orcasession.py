@@ -43,6 +43,46 @@ ORCA_SETTINGS = {
 }
 
 
+class Weston:
+    """weston nested in the session's X server: its Wayland socket, and
+    its X window, which must have the X focus for keys to reach it."""
+
+    def __init__(self, socket, window):
+        self.socket = socket
+        self.window = window
+
+
+def start_weston(session, name="corvenna-wayland", timeout=30.0):
+    ini = os.path.join(session.tmp, "weston.ini")
+    with open(ini, "w") as f:
+        # No screen lock or fade while a test waits; Super+Tab switches
+        # windows.
+        f.write("[core]\nidle-time=0\n[shell]\nbinding-modifier=super\n")
+    log = open(os.path.join(session.tmp, "weston.log"), "w")
+    process = session.start(
+        [need("weston"), "--backend=x11-backend.so", "--use-pixman",
+         f"--socket={name}", "--width=1024", "--height=768",
+         f"--config={ini}"], stdout=log, stderr=subprocess.STDOUT)
+
+    def ready():
+        if process.poll() is not None:
+            raise TestFailure(f"weston ended at start (status "
+                              f"{process.returncode})")
+        if not os.path.exists(os.path.join(session.env["XDG_RUNTIME_DIR"],
+                                           name)):
+            return None
+        root = session.xdisplay.screen().root
+        # weston names its window only in _NET_WM_NAME; its class is plain.
+        for child in root.query_tree().children:
+            if (child.get_wm_class() or ("", ""))[1] == "Weston Compositor":
+                return child.id
+        return None
+
+    window = wait_for("weston's window", ready, timeout)
+    session.focus(window)
+    return Weston(name, window)
+
+
 def utterances(log_text):
     out = []
     for line in log_text.splitlines():
