@@ -18,7 +18,7 @@ import subprocess
 import time
 
 from orcasession import OrcaSession, start_weston
-from xsession import TestFailure, run_test
+from xsession import TestFailure, run_test, wait_for
 
 KEY_ECHO = re.compile(r"^(tab|left shift|left alt|space|return|down|up|"
                       r"[a-z0-9]) ?$", re.IGNORECASE)
@@ -102,6 +102,10 @@ CASES = [
 ]
 
 CASE_TIMEOUT = 30.0
+
+# What speech-dispatcher must have been handed, not only Orca's log.
+QUEUED_FOR_SPEECH = ["Body mass index 23.15.", "Shift to US Std. scale.",
+                     "alert Corvenna!"]
 
 
 def words(said):
@@ -222,6 +226,11 @@ def run(program, platform):
         app = Program(session, [program], platform)
         for case in CASES:
             app.run_case(case)
+        for text in QUEUED_FOR_SPEECH:
+            wait_for(f"speech-dispatcher to queue {text!r}",
+                     lambda: text in session.queued(), CASE_TIMEOUT)
+        print(f"speech-dispatcher queued {len(session.queued())} messages, "
+              f"among them {QUEUED_FOR_SPEECH}")
         if app.process.poll() is not None:
             raise TestFailure(f"the program ended (status "
                               f"{app.process.returncode})")

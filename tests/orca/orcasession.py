@@ -12,6 +12,7 @@ start (or, with --replace, kill) another user's Orca, since this one can
 never reach another session's buses.
 """
 
+import html
 import json
 import os
 import re
@@ -33,6 +34,8 @@ sys.exit(orca.main())
 """
 
 # The utterance is quoted and followed by the voice, as a dict or as words.
+QUEUED = re.compile(r"Queueing message \|(.*)\| with priority")
+
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?:\{.*\}|\s.*)?$")
 
 # What a screen-reader user keeps from the defaults, and what a test needs
@@ -140,7 +143,8 @@ class OrcaSession(XSession):
                     "--communication-method", "unix_socket",
                     "--socket-path", socket, "--timeout", "0",
                     "--config-dir", conf, "--log-dir", self.speechd_log,
-                    "--log-level", "4",
+                    # 5 logs each message it queues for the output module
+                    "--log-level", "5",
                     "--pid-file", os.path.join(self.tmp, "speechd.pid")],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.env["SPEECHD_ADDRESS"] = f"unix_socket:{socket}"
@@ -181,6 +185,18 @@ class OrcaSession(XSession):
 
     def log_tail(self, lines=30):
         return "\n".join(self.log().splitlines()[-lines:])
+
+    def queued(self):
+        """What speech-dispatcher queued for its output module, as plain
+        text: the cross-check that Orca's speech left Orca."""
+        try:
+            with open(os.path.join(self.speechd_log, "speech-dispatcher.log"),
+                      encoding="utf-8", errors="replace") as f:
+                log = f.read()
+        except FileNotFoundError:
+            return []
+        return [" ".join(html.unescape(re.sub(r"<[^>]*>", "", m)).split())
+                for m in QUEUED.findall(log)]
 
     def mark(self):
         """Start a new stretch of speech: what was said so far is skipped."""
