@@ -141,7 +141,8 @@ class Program:
                    "WAYLAND_DISPLAY": self.compositor.socket}
         self.process = session.start(argv, env=env)
         self.main_window = None
-        self.line_position = len(DISCLAIMER_FIRST)
+        # How far into the disclaimer's second paragraph the reading is.
+        self.line_position = 0
 
     def step(self, action, argument):
         s = self.session
@@ -190,8 +191,6 @@ class Program:
         for action, argument in case["steps"]:
             self.step(action, argument)
         if case.get("line"):
-            if self.line_position == len(DISCLAIMER_FIRST):
-                self.line_position = 0
             said = s.hear("the next line of the disclaimer",
                           lambda said: self.next_line(said), CASE_TIMEOUT)
             line = words(said)[0].rstrip(".")

@@ -7,9 +7,10 @@ runs. What Orca speaks is read from its debug log, one
 "SPEECH OUTPUT: '...'" line per utterance.
 
 Orca is started through a small launcher instead of /usr/bin/orca: the
-launcher sets the log level before Orca starts, and it does not refuse to
-start (or, with --replace, kill) another user's Orca, since this one can
-never reach another session's buses.
+launcher sets the log level before Orca starts, and it neither refuses to
+start beside another Orca of the same user nor ends one (as --replace
+does): this Orca cannot reach another session's buses, and another one is
+none of the test's business.
 """
 
 import html
@@ -33,14 +34,14 @@ orca.getSettingsManager().activate(sys.argv[2], {})
 sys.exit(orca.main())
 """
 
-# The utterance is quoted and followed by the voice, as a dict or as words.
+# speech-dispatcher's log at level 5: each message it hands on.
 QUEUED = re.compile(r"Queueing message \|(.*)\| with priority")
 
+# The utterance is quoted and followed by the voice, as a dict or as words.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?:\{.*\}|\s.*)?$")
 
-# What a screen-reader user keeps from the defaults, and what a test needs
-# on top: speech on, no key echo (keys would interleave with what the
-# program makes Orca say), and no progress beeps or sounds.
+# Orca's defaults, as a user who just turned it on has them, with speech
+# said out loud; the file's presence skips the first-start set-up.
 ORCA_SETTINGS = {
     "enableSpeech": True,
 }
@@ -175,11 +176,13 @@ class OrcaSession(XSession):
                               f"{self.orca.returncode}): {self.log_tail()}")
         return "ORCA: Starting ATSPI registry." in self.log()
 
-    def log(self):
+    def log(self, start=0):
+        """Orca's log from a byte offset on (Orca writes it a line at a
+        time, so offsets taken from its size fall between lines)."""
         try:
-            with open(self.orca_log, encoding="utf-8",
-                      errors="replace") as f:
-                return f.read()
+            with open(self.orca_log, "rb") as f:
+                f.seek(start)
+                return f.read().decode("utf-8", errors="replace")
         except FileNotFoundError:
             return ""
 
@@ -200,11 +203,11 @@ class OrcaSession(XSession):
 
     def mark(self):
         """Start a new stretch of speech: what was said so far is skipped."""
-        self.read_from = len(self.log())
+        self.read_from = os.path.getsize(self.orca_log)
 
     def spoken(self):
         """What Orca said since the last mark."""
-        return utterances(self.log()[self.read_from:])
+        return utterances(self.log(self.read_from))
 
     def hear(self, what, predicate, timeout=20.0, settle=0.6):
         """Wait until what was said since the mark satisfies predicate,
