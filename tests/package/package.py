@@ -6,9 +6,10 @@ would build it, and checked three ways:
                 files are left unpacked for the whole-program tests
   lintian       lintian's verdict on the source and binary packages: any
                 tag not overridden fails, named
-  reproducible  a second build in another folder, later, under another
-                umask, time zone and locale, must give byte-identical .deb
-                files; diffoscope names what differs when they do not
+  reproducible  a second build in another folder, later, with half the
+                jobs, under another umask, time zone and locale, must give
+                byte-identical .deb files; diffoscope names what differs
+                when they do not
 
 Run with Debian's /usr/bin/python3.
 """
@@ -355,8 +356,10 @@ def command_reproducible(args):
     copy_tree(args.source, tree)
     # Later than the first build by at least a second, whatever its speed.
     time.sleep(1)
+    # Half the jobs, so the compiler and linker run in another order.
     env = package_env(TZ="Pacific/Kiritimati", LC_ALL="C.UTF-8",
-                      LANG="C.UTF-8")
+                      LANG="C.UTF-8",
+                      DEB_BUILD_OPTIONS=f"parallel={max(1, jobs() // 2)}")
     build_binary(tree, env, umask=0o002)
     second = os.path.dirname(tree)
     second_debs = debs(second)
