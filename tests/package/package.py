@@ -20,7 +20,6 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import time
 
 import xsession
@@ -50,20 +49,24 @@ def jobs():
     return min(len(os.sched_getaffinity(0)), 6)
 
 
-def run(argv, cwd, log_path=None, env=None, ok=(0,)):
-    """Run a tool; its output goes to log_path (and its tail into the
-    failure) or is returned."""
-    with open(log_path, "w") if log_path else open(os.devnull, "w") as out:
-        result = subprocess.run(
-            argv, cwd=cwd, env=env, text=True,
-            stdout=out if log_path else subprocess.PIPE,
-            stderr=subprocess.STDOUT)
-    if result.returncode not in ok:
-        output = open(log_path).read() if log_path else result.stdout
-        tail = "\n".join(output.splitlines()[-40:])
+def run(argv, cwd, log_path=None, env=None):
+    """Run a tool and return what it prints; with log_path, that goes into
+    the file instead. A failure shows the tail of it."""
+    if log_path:
+        with open(log_path, "w") as out:
+            result = subprocess.run(argv, cwd=cwd, env=env, stdout=out,
+                                    stderr=subprocess.STDOUT)
+        with open(log_path) as f:
+            shown = f.read()
+    else:
+        result = subprocess.run(argv, cwd=cwd, env=env, capture_output=True,
+                                text=True)
+        shown = result.stdout + result.stderr
+    if result.returncode != 0:
+        tail = "\n".join(shown.splitlines()[-40:])
         raise TestFailure(f"{' '.join(argv)} exited {result.returncode} "
                           f"in {cwd}:\n{tail}")
-    return result.stdout if not log_path else None
+    return None if log_path else result.stdout
 
 
 def source_files(source):
