@@ -5,8 +5,23 @@ namespace
 
 constexpr std::u16string_view ToMetricCaption = u"Shift to metric scale";
 
-constexpr ScaleView UsStandardView{ToMetricCaption, u"feet", u"lbs", true};
-constexpr ScaleView MetricView{u"Shift to US Std. scale", u"Centimeters", u"kg", false};
+constexpr ScaleView UsStandardView{
+    .ButtonCaption = ToMetricCaption,
+    .HeightUnit = u"feet",
+    .WeightUnit = u"lbs",
+    .SecondFieldsShown = true,
+    .HeightFieldName = u"Height in feet",
+    .WeightFieldName = u"Weight in pounds",
+};
+
+constexpr ScaleView MetricView{
+    .ButtonCaption = u"Shift to US Std. scale",
+    .HeightUnit = u"Centimeters",
+    .WeightUnit = u"kg",
+    .SecondFieldsShown = false,
+    .HeightFieldName = u"Height in centimetres",
+    .WeightFieldName = u"Weight in kilograms",
+};
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "info/info.h"
 
+#include "info/credits.h"
+
 namespace
 {
 
@@ -53,11 +55,12 @@ constexpr std::u16string_view ArithmeticText =
     u"whilst sprinters can go as high as 27 - 35. This due to that muscle mass weighs more than "
     u"body fat!";
 
-constexpr std::u16string_view AboutCaption = u"ABOUT! (c) 2026 The Corvenna developers";
+constexpr std::u16string_view AboutCaption =
+    u"ABOUT! (c) " CORVENNA_COPYRIGHT_YEAR " " CORVENNA_DEVELOPERS;
 constexpr std::u16string_view AboutText =
     u"Corvenna is written by:\r\n"
     u"\r\n"
-    u"The Corvenna developers <corvenna@example.org>\r\n"
+    u"" CORVENNA_DEVELOPERS " <" CORVENNA_CONTACT ">\r\n"
     u"\r\n"
     u"Just realy simple cause I was bored and needed something to do to generate some sample "
     u"code for tedious tasks!";

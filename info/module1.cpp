@@ -2,6 +2,8 @@
 
 #include "info/info.h"
 
+#include <cassert>
+
 namespace Module1
 {
 
@@ -23,6 +25,9 @@ void ShowInfo(const std::int16_t &Code)
     const InfoEntry entry = InfoFor(Code);
     InfoCaption = entry.Caption;
     InfoText = entry.Text;
+    // The main window installs the shower with its menu; a request without
+    // one is a wiring fault, not something a user can cause.
+    assert(installedShower != nullptr && "ShowInfo called before a window installed its shower");
     if (installedShower != nullptr)
         installedShower();
 }

@@ -4,8 +4,9 @@
 #include <string>
 
 // The request procedure behind the information menu and the slots it fills
-// for the next information window. The window half is a seam that the
-// window code installs at start, so this stays free of any toolkit.
+// for the next information window. The window half is a seam that the main
+// window installs together with its menu, so this stays free of any toolkit;
+// a request with nothing installed fails an assertion in debug builds.
 
 namespace Module1
 {

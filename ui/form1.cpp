@@ -2,8 +2,17 @@
 
 #include "calc/bmi.h"
 #include "calc/scale.h"
+#include "controls.h"
+#include "form2.h"
 #include "info/module1.h"
-#include "platform.h"
+#include "messagebox.h"
+#include "picturebox.h"
+#include "placement.h"
+#include "qtext.h"
+#include "systemcolors.h"
+#include "twips.h"
+#include "windowroles.h"
+#include "x11.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -39,7 +48,7 @@ QLabel *NewAutoSizeLabel(QWidget *parent, const char *name, const QString &capti
                          const QRect &geometry)
 {
     QLabel *label = NewLabel(parent, name, caption, geometry);
-    SetAutoSizeCaption(*label, caption);
+    setAutoSizeCaption(*label, caption);
     return label;
 }
 
@@ -71,6 +80,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     setWindowTitle(QStringLiteral("Corvenna"));
     setWindowIcon(QIcon(QStringLiteral(":/corvenna/pizza.png")));
     setAttribute(Qt::WA_DeleteOnClose);
+    installWindowRoles();
 
     createMenu();
     createControls();
@@ -84,10 +94,10 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     frame->activate();
 
     Form_Load();
-    nameEntryFields();
+    nameEntryFields(ScaleViewFor(UnitSet));
     txtH1->setFocus();
-    CentreOnScreen(*this);
-    KeepOffTaskBar(*this);
+    centreOnScreen(*this);
+    keepOffTaskBar(*this);
 }
 
 void Form1::createMenu()
@@ -97,6 +107,8 @@ void Form1::createMenu()
     // Top-level items that act on a click must stay in the window even where
     // the desktop offers a global menu.
     menuBar->setNativeMenuBar(false);
+    // The menu's requests end in the information window.
+    Module1::InstallInfoWindow(&openInfoWindow);
     mnuDisclaimer =
         menuBar->addAction(QStringLiteral("&Dislcaimer!"), this, &Form1::mnuDisclaimer_Click);
     mnuDisclaimer->setObjectName(QStringLiteral("mnuDisclaimer"));
@@ -108,15 +120,15 @@ void Form1::createMenu()
 
 void Form1::createControls()
 {
-    const TwipsLayout twips = LayoutFor(font());
+    const TwipsLayout twips = layoutFor(font());
     const ScaleView us = ScaleViewFor(false);
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(twips.size(3735, 3360));
     QPalette colours = client->palette();
-    colours.setColor(QPalette::Window, SystemColor(1, colours));
-    colours.setColor(QPalette::WindowText, SystemColor(14, colours));
+    colours.setColor(QPalette::Window, systemColor(1, colours));
+    colours.setColor(QPalette::WindowText, systemColor(14, colours));
     client->setPalette(colours);
     client->setAutoFillBackground(true);
 
@@ -128,29 +140,29 @@ void Form1::createControls()
     titleFont.setPointSizeF(13.5);
     titleFont.setWeight(QFont::Normal);
     Label1->setFont(titleFont);
-    SetAutoSizeCaption(*Label1, Label1->text());
+    setAutoSizeCaption(*Label1, Label1->text());
 
-    unitshiftCmd = NewButton(client, "unitshiftCmd", ToQString(us.ButtonCaption),
+    unitshiftCmd = NewButton(client, "unitshiftCmd", toQString(us.ButtonCaption),
                              twips.rect(720, 480, 2175, 375));
     Label2 = NewLabel(client, "Label2", QStringLiteral("Height"), twips.rect(120, 960, 615, 255));
     txtH1 = NewTextBox(client, "txtH1", QStringLiteral("0"), twips.rect(720, 960, 855, 285));
     lblA =
-        NewAutoSizeLabel(client, "lblA", ToQString(us.HeightUnit), twips.rect(1680, 960, 270, 195));
+        NewAutoSizeLabel(client, "lblA", toQString(us.HeightUnit), twips.rect(1680, 960, 270, 195));
     txtH2 = NewTextBox(client, "txtH2", QStringLiteral("0"), twips.rect(2160, 960, 735, 285));
-    lblB = NewAutoSizeLabel(client, "lblB", ToQString(InchesUnit), twips.rect(3000, 960, 465, 195));
+    lblB = NewAutoSizeLabel(client, "lblB", toQString(InchesUnit), twips.rect(3000, 960, 465, 195));
     Label5 = NewLabel(client, "Label5", QStringLiteral("Weight"), twips.rect(120, 1320, 615, 255));
     txtW1 = NewTextBox(client, "txtW1", QStringLiteral("0"), twips.rect(720, 1320, 855, 285));
-    lblC = NewAutoSizeLabel(client, "lblC", ToQString(us.WeightUnit),
+    lblC = NewAutoSizeLabel(client, "lblC", toQString(us.WeightUnit),
                             twips.rect(1680, 1320, 195, 195));
     txtW2 = NewTextBox(client, "txtW2", QStringLiteral("0"), twips.rect(2160, 1320, 735, 285));
     lblD =
-        NewAutoSizeLabel(client, "lblD", ToQString(OuncesUnit), twips.rect(3000, 1320, 165, 195));
+        NewAutoSizeLabel(client, "lblD", toQString(OuncesUnit), twips.rect(3000, 1320, 165, 195));
     Label3 = NewLabel(client, "Label3", QStringLiteral("BMI:"), twips.rect(120, 1800, 375, 255));
     txtResult =
         NewTextBox(client, "txtResult", QStringLiteral("Result:"), twips.rect(720, 1800, 855, 285));
     txtResult->setAccessibleName(QStringLiteral("Body mass index"));
     QPalette resultColours = txtResult->palette();
-    resultColours.setColor(QPalette::Base, SystemColor(19, resultColours));
+    resultColours.setColor(QPalette::Base, systemColor(19, resultColours));
     txtResult->setPalette(resultColours);
     calcCmd = NewButton(client, "calcCmd", QStringLiteral("Calculate!"),
                         twips.rect(1800, 1800, 1095, 375));
@@ -159,7 +171,7 @@ void Form1::createControls()
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setGeometry(0, twips.px(2400), twips.px(3720), 2);
     QPalette lineColours = Line1->palette();
-    lineColours.setColor(QPalette::Window, SystemColor(0, lineColours));
+    lineColours.setColor(QPalette::Window, systemColor(0, lineColours));
     Line1->setPalette(lineColours);
     Line1->setAutoFillBackground(true);
 
@@ -210,18 +222,18 @@ void Form1::Form_Unload(bool &) {}
 void Form1::unitshiftCmd_Click()
 {
     const QString caption = unitshiftCmd->text();
-    const bool next = ToggleScale(View(caption));
+    const bool next = ToggleScale(u16View(caption));
     const ScaleView view = ScaleViewFor(next);
-    unitshiftCmd->setText(ToQString(view.ButtonCaption));
-    SetAutoSizeCaption(*lblA, ToQString(view.HeightUnit));
-    SetAutoSizeCaption(*lblC, ToQString(view.WeightUnit));
+    unitshiftCmd->setText(toQString(view.ButtonCaption));
+    setAutoSizeCaption(*lblA, toQString(view.HeightUnit));
+    setAutoSizeCaption(*lblC, toQString(view.WeightUnit));
     txtH2->setVisible(view.SecondFieldsShown);
     txtW2->setVisible(view.SecondFieldsShown);
     lblB->setVisible(view.SecondFieldsShown);
     lblD->setVisible(view.SecondFieldsShown);
-    RepaintNow(*this);
+    repaintNow(*this);
     UnitSet = next;
-    nameEntryFields();
+    nameEntryFields(view);
 }
 
 void Form1::calcCmd_Click()
@@ -230,25 +242,24 @@ void Form1::calcCmd_Click()
     const QString h2 = txtH2->text();
     const QString w1 = txtW1->text();
     const QString w2 = txtW2->text();
-    const CalcOutcome outcome = CalcBmi(UnitSet, View(h1), View(h2), View(w1), View(w2));
+    const CalcOutcome outcome =
+        CalcBmi(UnitSet, u16View(h1), u16View(h2), u16View(w1), u16View(w2));
     if (!outcome.Message.empty()) {
-        ShowMessage(this, ToQString(outcome.Message));
+        showMessage(this, toQString(outcome.Message));
         return;
     }
-    txtResult->setText(ToQString(outcome.ResultText));
-    RepaintNow(*txtResult);
+    txtResult->setText(toQString(outcome.ResultText));
+    repaintNow(*txtResult);
 }
 
 // What a screen reader says for each entry field: its quantity in the units
-// of the current scale, which the unit labels beside the fields only show.
-void Form1::nameEntryFields()
+// of the scale, which the unit labels beside the fields only show.
+void Form1::nameEntryFields(const ScaleView &view)
 {
-    txtH1->setAccessibleName(UnitSet ? QStringLiteral("Height in centimetres")
-                                     : QStringLiteral("Height in feet"));
-    txtH2->setAccessibleName(QStringLiteral("Height in inches"));
-    txtW1->setAccessibleName(UnitSet ? QStringLiteral("Weight in kilograms")
-                                     : QStringLiteral("Weight in pounds"));
-    txtW2->setAccessibleName(QStringLiteral("Weight in ounces"));
+    txtH1->setAccessibleName(toQString(view.HeightFieldName));
+    txtH2->setAccessibleName(toQString(InchesFieldName));
+    txtW1->setAccessibleName(toQString(view.WeightFieldName));
+    txtW2->setAccessibleName(toQString(OuncesFieldName));
 }
 
 void Form1::mnuDisclaimer_Click()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+struct ScaleView;
 class PictureBox;
 class QAction;
 class QLabel;
@@ -13,11 +14,12 @@ class QPushButton;
 // design and the scale flag UnitSet, and its handlers only move texts between
 // the controls and the pure code: the scale button asks calc/scale.h which
 // scale comes next and what it shows, "Calculate!" hands the four entry texts
-// to CalcBmi (calc/bmi.h) and shows either its message, through the platform
-// layer's message box, or its result text, and each menu item passes its code
+// to CalcBmi (calc/bmi.h) and shows either its message, through the message
+// box of messagebox.h, or its result text, and each menu item passes its code
 // to Module1::ShowInfo (info/module1.h), which fills the slots and calls back
-// into Form2 through the seam that main() installs. Geometry, colours and the
-// other desktop's habits are translated in platform.h.
+// into Form2 (form2.h) through the seam that this window installs with its
+// menu. The design's units and colours are turned into Qt's by twips.h and
+// systemcolors.h; what X11 needs beyond Qt is in x11.h.
 class Form1 : public QWidget
 {
     Q_OBJECT
@@ -41,7 +43,7 @@ private:
 
     void createMenu();
     void createControls();
-    void nameEntryFields();
+    void nameEntryFields(const ScaleView &view);
 
     QMenuBar *menuBar = nullptr;
     QAction *mnuDisclaimer = nullptr;

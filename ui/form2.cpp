@@ -1,7 +1,9 @@
 #include "form2.h"
 
 #include "info/module1.h"
-#include "platform.h"
+#include "placement.h"
+#include "qtext.h"
+#include "twips.h"
 
 #include <QIcon>
 #include <QPlainTextEdit>
@@ -18,7 +20,7 @@ Form2::Form2() : QWidget(nullptr, Qt::Window)
     setBackgroundRole(QPalette::Highlight);
     setAutoFillBackground(true);
 
-    const TwipsLayout twips = LayoutFor(font());
+    const TwipsLayout twips = layoutFor(font());
     resize(twips.size(4710, 3195));
 
     Text1 = new QPlainTextEdit(this);
@@ -38,13 +40,13 @@ Form2::Form2() : QWidget(nullptr, Qt::Window)
     setTabOrder(Text1, Command1);
     Form_Load();
     Text1->setFocus();
-    CentreOnScreen(*this);
+    centreOnScreen(*this);
 }
 
 void Form2::Form_Load()
 {
-    setWindowTitle(ToQString(Module1::InfoCaption));
-    Text1->setPlainText(PlainTextFromCrLf(Module1::InfoText));
+    setWindowTitle(toQString(Module1::InfoCaption));
+    Text1->setPlainText(plainTextFromCrLf(Module1::InfoText));
     // A screen reader names the text by the window it stands in.
     Text1->setAccessibleName(windowTitle());
 }
@@ -59,7 +61,7 @@ void Form2::Command1_Click()
 
 static QPointer<Form2> infoWindow;
 
-void OpenInfoWindow()
+void openInfoWindow()
 {
     // A hidden window is on its way to destruction (OK! or the close box):
     // it counts as gone.

@@ -24,4 +24,4 @@ private:
 
 // What Module1::ShowInfo calls once the slots are filled: create the window
 // if none is open, show it without blocking, and bring it to the front.
-void OpenInfoWindow();
+void openInfoWindow();

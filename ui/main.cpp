@@ -1,7 +1,4 @@
 #include "form1.h"
-#include "form2.h"
-#include "info/module1.h"
-#include "platform.h"
 
 #include <QApplication>
 
@@ -11,8 +8,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral(CORVENNA_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(CORVENNA_VERSION_SHOWN));
     QGuiApplication::setDesktopFileName(QStringLiteral(CORVENNA_APP_ID));
-    InstallWindowRoles();
-    Module1::InstallInfoWindow(&OpenInfoWindow);
 
     auto *form = new Form1;
     form->show();

@@ -33,13 +33,17 @@ void ScaleTest::scaleViewFor_data()
     QTest::addColumn<QString>("heightUnit");
     QTest::addColumn<QString>("weightUnit");
     QTest::addColumn<bool>("secondFieldsShown");
+    QTest::addColumn<QString>("heightFieldName");
+    QTest::addColumn<QString>("weightFieldName");
 
     QTest::newRow("us standard") << false << "Shift to metric scale"
                                  << "feet"
-                                 << "lbs" << true;
+                                 << "lbs" << true << "Height in feet"
+                                 << "Weight in pounds";
     QTest::newRow("metric") << true << "Shift to US Std. scale"
                             << "Centimeters"
-                            << "kg" << false;
+                            << "kg" << false << "Height in centimetres"
+                            << "Weight in kilograms";
 }
 
 void ScaleTest::scaleViewFor()
@@ -49,14 +53,20 @@ void ScaleTest::scaleViewFor()
     QFETCH(QString, heightUnit);
     QFETCH(QString, weightUnit);
     QFETCH(bool, secondFieldsShown);
+    QFETCH(QString, heightFieldName);
+    QFETCH(QString, weightFieldName);
 
     const ScaleView view = ScaleViewFor(unitSet);
     QCOMPARE(text(view.ButtonCaption), buttonCaption);
     QCOMPARE(text(view.HeightUnit), heightUnit);
     QCOMPARE(text(view.WeightUnit), weightUnit);
     QCOMPARE(view.SecondFieldsShown, secondFieldsShown);
+    QCOMPARE(text(view.HeightFieldName), heightFieldName);
+    QCOMPARE(text(view.WeightFieldName), weightFieldName);
     QCOMPARE(text(InchesUnit), QString("inches"));
     QCOMPARE(text(OuncesUnit), QString("oz"));
+    QCOMPARE(text(InchesFieldName), QString("Height in inches"));
+    QCOMPARE(text(OuncesFieldName), QString("Weight in ounces"));
 }
 
 void ScaleTest::toggleScale_data()

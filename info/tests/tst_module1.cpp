@@ -35,19 +35,14 @@ void showFake()
     fake.text = toQString(Module1::InfoText);
 }
 
-// Steps of a request sequence besides the codes themselves.
+// A step of a request sequence besides the codes themselves.
 constexpr int CloseWindow = INT_MAX;
-constexpr int RemoveWindow = INT_MIN;
-// The fake window was never created.
-constexpr int NoWindow = INT_MIN;
 
 void runSteps(const QList<int> &steps)
 {
     for (const int step : steps) {
         if (step == CloseWindow) {
             fake.open = false;
-        } else if (step == RemoveWindow) {
-            Module1::InstallInfoWindow(nullptr);
         } else {
             const auto code = static_cast<std::int16_t>(step);
             Module1::ShowInfo(code);
@@ -136,10 +131,6 @@ void TestModule1::sequences_data()
         << QList<int>{0, CloseWindow, 1, 5} << 3 << 1 << qint16(5);
     QTest::newRow("error entry in a fresh window")
         << QList<int>{2, CloseWindow, -3} << 2 << -3 << qint16(-3);
-    QTest::newRow("without a window only the slots change")
-        << QList<int>{RemoveWindow, 1} << 0 << NoWindow << qint16(1);
-    QTest::newRow("window removed after it opened")
-        << QList<int>{0, RemoveWindow, CloseWindow, 2} << 1 << 0 << qint16(2);
 }
 
 void TestModule1::sequences()
@@ -152,14 +143,9 @@ void TestModule1::sequences()
     runSteps(steps);
 
     QCOMPARE(fake.shows, shows);
-    if (windowCode == NoWindow) {
-        QVERIFY(fake.caption.isEmpty());
-        QVERIFY(fake.text.isEmpty());
-    } else {
-        const InfoEntry shown = InfoFor(static_cast<std::int16_t>(windowCode));
-        QCOMPARE(fake.caption, toQString(shown.Caption));
-        QCOMPARE(fake.text, toQString(shown.Text));
-    }
+    const InfoEntry shown = InfoFor(static_cast<std::int16_t>(windowCode));
+    QCOMPARE(fake.caption, toQString(shown.Caption));
+    QCOMPARE(fake.text, toQString(shown.Text));
     const InfoEntry stored = InfoFor(slotCode);
     QCOMPARE(toQString(Module1::InfoCaption), toQString(stored.Caption));
     QCOMPARE(toQString(Module1::InfoText), toQString(stored.Text));

@@ -34,7 +34,7 @@ INFO_WINDOWS = [("alt+d", "^DISCLAIMER!$"), ("alt+b", "^BMI Math!$"),
 # Names that only our own code defines: no suppression may mention them.
 OUR_NAMES = re.compile(
     r"Form1|Form2|Module1|CalcBmi|InfoFor|ShowInfo|ScaleViewFor|ToggleScale|"
-    r"IsNumericText|TextToReal|FormatResult|PictureBox|OpenInfoWindow|"
+    r"IsNumericText|TextToReal|FormatResult|PictureBox|openInfoWindow|"
     r"corvenna|main\b")
 
 

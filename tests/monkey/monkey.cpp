@@ -764,7 +764,6 @@ void Monkey::initTestCase()
     qInfo("monkey: seed %llu, %lld actions", static_cast<unsigned long long>(seed), actions);
 
     // The program's own start, as main() does it.
-    Module1::InstallInfoWindow(&OpenInfoWindow);
     form = new Form1;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "form2.h"
-#include "platform.h"
+#include "messagebox.h"
+#include "qtext.h"
 
 #include <QAbstractButton>
 #include <QApplication>

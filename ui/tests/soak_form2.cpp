@@ -101,7 +101,6 @@ private slots:
 void SoakForm2::openAndCloseReleasesEverything()
 {
     testLogger = qInstallMessageHandler(&DropRaiseWarnings);
-    Module1::InstallInfoWindow(&OpenInfoWindow);
     auto *main = new Form1;
     main->show();
     QVERIFY(QTest::qWaitForWindowExposed(main));

@@ -1,7 +1,8 @@
 #include "calc/bmi.h"
+#include "contrast.h"
 #include "form1.h"
 #include "harness.h"
-#include "platform.h"
+#include "twips.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -138,7 +139,7 @@ void TestForm1::initTestCase()
 {
     startFont = QApplication::font();
     startPalette = QApplication::palette();
-    SetMessageSink(&RecordMessage);
+    setMessageSink(&RecordMessage);
 }
 
 void TestForm1::init()
@@ -195,7 +196,7 @@ void TestForm1::startState()
 
     // The client area below the menu bar is the design's 249 x 224 pixels,
     // grown by the layout factor.
-    const TwipsLayout twips = LayoutFor(form->font());
+    const TwipsLayout twips = layoutFor(form->font());
     QCOMPARE(Find<QWidget>(form, "client")->size(), twips.size(3735, 3360));
     QCOMPARE(Find<QWidget>(form, "Image1")->geometry(), twips.rect(60, 2520, 3600, 810));
     QCOMPARE(Find<QWidget>(form, "Line1")->geometry(), QRect(0, twips.px(2400), twips.px(3720), 2));
@@ -330,9 +331,9 @@ void TestForm1::messages_data()
     // about it is what the box must show.
     const QStringList start{"0", "0", "0", "0"};
     QTest::newRow("US start values")
-        << false << start << ToQString(CalcBmi(false, u"0", u"0", u"0", u"0").Message);
+        << false << start << toQString(CalcBmi(false, u"0", u"0", u"0", u"0").Message);
     QTest::newRow("metric start values")
-        << true << start << ToQString(CalcBmi(true, u"0", u"0", u"0", u"0").Message);
+        << true << start << toQString(CalcBmi(true, u"0", u"0", u"0", u"0").Message);
 }
 
 void TestForm1::messages()
@@ -361,7 +362,7 @@ void TestForm1::messages()
 // The real box, through its modal loop, closed with the keyboard.
 void TestForm1::realMessageBox()
 {
-    SetMessageSink(nullptr);
+    setMessageSink(nullptr);
     TypeInto(Find<QLineEdit>(form, "txtH1"), QStringLiteral("x"));
     bool closed = false;
     bool gaveUp = false;
@@ -386,7 +387,7 @@ void TestForm1::realMessageBox()
     poll.start();
     QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
     poll.stop();
-    SetMessageSink(&RecordMessage);
+    setMessageSink(&RecordMessage);
     QWidget *leftOpen = QApplication::activeModalWidget();
     const bool stillModal = leftOpen != nullptr;
     if (leftOpen)
@@ -414,10 +415,10 @@ void TestForm1::longPaste()
     QCOMPARE(feet->text().size(), pasted.size());
     QCOMPARE(feet->text(), pasted);
     QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
-    const std::u16string expected = CalcBmi(false, View(pasted), u"0", u"0", u"0").Message;
+    const std::u16string expected = CalcBmi(false, u16View(pasted), u"0", u"0", u"0").Message;
     QVERIFY(!expected.empty());
     QCOMPARE(shownMessages.size(), 1);
-    QCOMPARE(shownMessages.first().prompt, ToQString(expected));
+    QCOMPARE(shownMessages.first().prompt, toQString(expected));
     QCOMPARE(feet->text(), pasted);
     QCOMPARE(Find<QLineEdit>(form, "txtResult")->text(), QStringLiteral("Result:"));
 }
@@ -577,8 +578,8 @@ void TestForm1::contrastRatio()
     QFETCH(QColor, second);
     QFETCH(double, ratio);
 
-    const double forward = ContrastRatio(first, second);
-    const double backward = ContrastRatio(second, first);
+    const double forward = ::contrastRatio(first, second);
+    const double backward = ::contrastRatio(second, first);
     QVERIFY2(std::abs(forward - ratio) <= 0.01, qPrintable(QString::number(forward)));
     QVERIFY2(std::abs(backward - ratio) <= 0.01, qPrintable(QString::number(backward)));
     QVERIFY2(std::abs(WcagRatio(first, second) - ratio) <= 0.01,
@@ -660,7 +661,7 @@ void TestForm1::layoutFactor()
 
     QFont font(family);
     font.setPixelSize(pixelSize);
-    const double factor = LayoutFactor(QFontMetricsF(font));
+    const double factor = ::layoutFactor(QFontMetricsF(font));
     QVERIFY2(factor >= minimum && factor <= maximum, qPrintable(QString::number(factor)));
     // Rounding the edges keeps controls that touch in the design touching.
     const TwipsLayout twips{factor};

@@ -3,7 +3,7 @@
 #include "harness.h"
 #include "info/info.h"
 #include "info/module1.h"
-#include "platform.h"
+#include "twips.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -69,8 +69,7 @@ private:
 
 void TestForm2::initTestCase()
 {
-    SetMessageSink(&RecordMessage);
-    Module1::InstallInfoWindow(&OpenInfoWindow);
+    setMessageSink(&RecordMessage);
 }
 
 void TestForm2::init()
@@ -131,7 +130,7 @@ void TestForm2::menuOpensText()
     Form2 *info = onlyInfoWindow();
     QVERIFY(info);
     const auto entry = InfoFor(std::int16_t(code));
-    QCOMPARE(info->windowTitle(), ToQString(entry.Caption));
+    QCOMPARE(info->windowTitle(), toQString(entry.Caption));
     const QString shown = Find<QPlainTextEdit>(info, "Text1")->toPlainText();
     QCOMPARE(shown, ExpectedText(std::int16_t(code)));
     QVERIFY(!shown.contains(QLatin1Char('\r')));
@@ -158,7 +157,7 @@ void TestForm2::accessKeys()
     QTest::keyClick(Find<QWidget>(form, "txtH1"), Qt::Key(key), Qt::AltModifier);
     Form2 *info = onlyInfoWindow();
     QVERIFY(info);
-    QCOMPARE(info->windowTitle(), ToQString(InfoFor(std::int16_t(code)).Caption));
+    QCOMPARE(info->windowTitle(), toQString(InfoFor(std::int16_t(code)).Caption));
     // The access key opens the window and types nothing.
     QCOMPARE(Find<QLineEdit>(form, "txtH1")->text(), QStringLiteral("0"));
 }
@@ -168,7 +167,7 @@ void TestForm2::layout()
     clickMenu("mnuBMIMath");
     Form2 *info = onlyInfoWindow();
     QVERIFY(info);
-    const TwipsLayout twips = LayoutFor(info->font());
+    const TwipsLayout twips = layoutFor(info->font());
     QCOMPARE(info->size(), twips.size(4710, 3195));
     QCOMPARE(info->windowFlags() & Qt::WindowType_Mask, Qt::Window);
     QVERIFY(info->testAttribute(Qt::WA_DeleteOnClose));
@@ -223,7 +222,7 @@ void TestForm2::closing()
     clickMenu("mnuAbout");
     Form2 *next = onlyInfoWindow();
     QVERIFY(next);
-    QCOMPARE(next->windowTitle(), ToQString(InfoFor(2).Caption));
+    QCOMPARE(next->windowTitle(), toQString(InfoFor(2).Caption));
     QCOMPARE(Find<QPlainTextEdit>(next, "Text1")->toPlainText(), ExpectedText(2));
 }
 
@@ -237,9 +236,9 @@ void TestForm2::atMostOneKeepsItsText()
 
     clickMenu("mnuBMIMath");
     QCOMPARE(onlyInfoWindow(), first.data());
-    QCOMPARE(first->windowTitle(), ToQString(InfoFor(0).Caption));
+    QCOMPARE(first->windowTitle(), toQString(InfoFor(0).Caption));
     QCOMPARE(Find<QPlainTextEdit>(first, "Text1")->toPlainText(), ExpectedText(0));
-    QCOMPARE(ToQString(Module1::InfoCaption), ToQString(InfoFor(1).Caption));
+    QCOMPARE(toQString(Module1::InfoCaption), toQString(InfoFor(1).Caption));
     // The request is seen to do something: the window comes to the front.
     QVERIFY(QTest::qWaitForWindowActive(first));
 
@@ -249,7 +248,7 @@ void TestForm2::atMostOneKeepsItsText()
     clickMenu("mnuBMIMath");
     Form2 *second = onlyInfoWindow();
     QVERIFY(second);
-    QCOMPARE(second->windowTitle(), ToQString(InfoFor(1).Caption));
+    QCOMPARE(second->windowTitle(), toQString(InfoFor(1).Caption));
 }
 
 void TestForm2::keysOnOk_data()

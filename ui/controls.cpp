@@ -1,0 +1,14 @@
+#include "controls.h"
+
+#include <QLabel>
+
+void setAutoSizeCaption(QLabel &label, const QString &caption)
+{
+    label.setText(caption);
+    label.resize(label.sizeHint());
+}
+
+void repaintNow(QWidget &widget)
+{
+    widget.repaint();
+}

@@ -1,0 +1,53 @@
+#include "systemcolors.h"
+
+#include "contrast.h"
+
+#include <QPalette>
+
+// Move the background towards black or white, whichever is further from the
+// text, until the text reads at the WCAG AA ratio. Returns it unchanged when
+// it already does, so a scheme that is readable keeps its own colour.
+static QColor readableBackground(const QColor &background, const QColor &text)
+{
+    constexpr double minimumRatio = 4.5;
+    const QColor target = relativeLuminance(text) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor from = background.toRgb();
+    QColor mixed = from;
+    for (int step = 1; step <= 20 && contrastRatio(mixed, text) < minimumRatio; ++step) {
+        const double t = step / 20.0;
+        mixed = QColor::fromRgbF(float(from.redF() * (1 - t) + target.redF() * t),
+                                 float(from.greenF() * (1 - t) + target.greenF() * t),
+                                 float(from.blueF() * (1 - t) + target.blueF() * t));
+    }
+    return mixed;
+}
+
+// Each index goes to the role that plays the same part in Qt's palettes, so
+// light and dark schemes keep the design's pairs readable:
+// - 1 desktop, under labels written in 14 highlighted text: Highlight under
+//   HighlightedText, the pair every style draws selected text with. Fusion's
+//   own Highlight is a little too light for white text at 4.5:1, so the
+//   background is deepened just enough.
+// - 2 active title bar: Highlight, the scheme's accent colour.
+// - 19 inactive title-bar text, the result box's background: AlternateBase,
+//   the second background that views draw Text on, set off from the white of
+//   the entry fields as the design sets the result box off.
+// - 0 scroll bar, the separating line: Mid, the tone Qt draws separators in.
+QColor systemColor(int index, const QPalette &palette)
+{
+    switch (index) {
+    case 0:
+        return palette.color(QPalette::Mid);
+    case 1:
+        return readableBackground(palette.color(QPalette::Highlight),
+                                  palette.color(QPalette::HighlightedText));
+    case 2:
+        return palette.color(QPalette::Highlight);
+    case 14:
+        return palette.color(QPalette::HighlightedText);
+    case 19:
+        return palette.color(QPalette::AlternateBase);
+    default:
+        return palette.color(QPalette::Window);
+    }
+}
