@@ -29,10 +29,12 @@
 namespace
 {
 
-// A fixed dialog frame: title and close button only, no minimise or maximise,
-// and on X11 no task-bar entry for a transient window.
+// A fixed frame with title and close button only, no minimise or maximise.
+// A plain window rather than a dialog: Qt makes a dialog transient for the
+// program's whole group, and window managers then keep it above the
+// information window for good. The task bar is kept off in x11.h instead.
 constexpr Qt::WindowFlags MainWindowFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
@@ -96,8 +98,8 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     Form_Load();
     nameEntryFields(ScaleViewFor(UnitSet));
     txtH1->setFocus();
-    centreOnScreen(*this);
     keepOffTaskBar(*this);
+    centreOnScreen(*this);
 }
 
 void Form1::createMenu()

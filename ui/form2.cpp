@@ -67,6 +67,8 @@ void openInfoWindow()
     // it counts as gone.
     if (!infoWindow || infoWindow->isHidden())
         infoWindow = new Form2;
+    // A minimised window comes back as it was before, maximised or not.
+    infoWindow->setWindowState(infoWindow->windowState() & ~Qt::WindowMinimized);
     infoWindow->show();
     infoWindow->raise();
     infoWindow->activateWindow();

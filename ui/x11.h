@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QMargins>
+#include <optional>
+
 class QWidget;
 
 // What the program asks of an X11 window manager that Qt has no words for.
@@ -8,12 +11,24 @@ class QWidget;
 
 #if CORVENNA_HAVE_XCB
 
-// A top-level window without a task-bar button. Call before the window is
-// first shown: the window state is a client's to set while it is withdrawn.
+// A top-level window without a task-bar button: set before it is first
+// mapped, asked for again once mapped where the window manager dropped it,
+// and given up while the window is minimised, so that where a window manager
+// minimises it anyway the task bar still leads back to it. Call before the
+// window is first shown.
 void keepOffTaskBar(QWidget &window);
+
+// What the window manager will add around the window, not yet mapped, as it
+// answers _NET_REQUEST_FRAME_EXTENTS; nothing without a window manager or
+// when it does not answer at once.
+std::optional<QMargins> frameExtentsBeforeMap(QWidget &window);
 
 #else
 
 inline void keepOffTaskBar(QWidget &) {}
+inline std::optional<QMargins> frameExtentsBeforeMap(QWidget &)
+{
+    return std::nullopt;
+}
 
 #endif

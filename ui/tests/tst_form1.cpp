@@ -187,9 +187,10 @@ void TestForm1::startState()
         QVERIFY2(Find<QLineEdit>(form, name)->isVisible(), name);
     QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(form, "txtH1"));
 
-    // A fixed dialog frame: no minimise, no maximise, not resizable.
+    // A fixed frame: no minimise, no maximise, not resizable; a plain window,
+    // so that the information window can come to lie above it.
     const Qt::WindowFlags flags = form->windowFlags();
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
