@@ -98,6 +98,8 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     Form_Load();
     nameEntryFields(ScaleViewFor(UnitSet));
     txtH1->setFocus();
+    // As Tab into a field does: the first keystroke replaces the start value.
+    txtH1->selectAll();
     keepOffTaskBar(*this);
     centreOnScreen(*this);
 }

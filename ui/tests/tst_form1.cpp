@@ -211,6 +211,13 @@ void TestForm1::startState()
         Find<QWidget>(form, "Image1")->accessibleName().startsWith(QStringLiteral("BMI scale")));
     for (const char *name : {"mnuDisclaimer", "mnuBMIMath", "mnuAbout"})
         QVERIFY2(form->findChild<QAction *>(QLatin1String(name)), name);
+
+    // The start value is selected, as Tab into a field selects it: what the
+    // user types first replaces it.
+    auto *txtH1 = Find<QLineEdit>(form, "txtH1");
+    QCOMPARE(txtH1->selectedText(), QStringLiteral("0"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("180"));
+    QCOMPARE(txtH1->text(), QStringLiteral("180"));
 }
 
 void TestForm1::scaleSwitch_data()
