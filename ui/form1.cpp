@@ -3,6 +3,7 @@
 #include "calc/bmi.h"
 #include "calc/scale.h"
 #include "controls.h"
+#include "focusframe.h"
 #include "form2.h"
 #include "info/module1.h"
 #include "messagebox.h"
@@ -100,6 +101,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     txtH1->setFocus();
     // As Tab into a field does: the first keystroke replaces the start value.
     txtH1->selectAll();
+    showFocusPlainly(*this);
     keepOffTaskBar(*this);
     centreOnScreen(*this);
 }

@@ -1,5 +1,6 @@
 #include "form2.h"
 
+#include "focusframe.h"
 #include "info/module1.h"
 #include "placement.h"
 #include "qtext.h"
@@ -40,6 +41,7 @@ Form2::Form2() : QWidget(nullptr, Qt::Window)
     setTabOrder(Text1, Command1);
     Form_Load();
     Text1->setFocus();
+    showFocusPlainly(*this);
     centreOnScreen(*this);
 }
 

@@ -22,6 +22,28 @@ static QColor readableBackground(const QColor &background, const QColor &text)
     return mixed;
 }
 
+// The result box's background: the scheme's second background where it is
+// set off enough from the entry fields' to be told apart, otherwise the
+// fields' background moved towards the text colour just far enough, which
+// keeps the text on it readable.
+static QColor distinctBackground(const QPalette &palette)
+{
+    constexpr double apart = 1.5;
+    const QColor base = palette.color(QPalette::Base).toRgb();
+    const QColor alternate = palette.color(QPalette::AlternateBase);
+    if (contrastRatio(alternate, base) >= apart)
+        return alternate;
+    const QColor text = palette.color(QPalette::Text).toRgb();
+    QColor mixed = base;
+    for (int step = 1; step <= 20 && contrastRatio(mixed, base) < apart; ++step) {
+        const double t = step / 40.0;
+        mixed = QColor::fromRgbF(float(base.redF() * (1 - t) + text.redF() * t),
+                                 float(base.greenF() * (1 - t) + text.greenF() * t),
+                                 float(base.blueF() * (1 - t) + text.blueF() * t));
+    }
+    return mixed;
+}
+
 // Each index goes to the role that plays the same part in Qt's palettes, so
 // light and dark schemes keep the design's pairs readable:
 // - 1 desktop, under labels written in 14 highlighted text: Highlight under
@@ -30,8 +52,10 @@ static QColor readableBackground(const QColor &background, const QColor &text)
 //   background is deepened just enough.
 // - 2 active title bar: Highlight, the scheme's accent colour.
 // - 19 inactive title-bar text, the result box's background: AlternateBase,
-//   the second background that views draw Text on, set off from the white of
-//   the entry fields as the design sets the result box off.
+//   the second background that views draw Text on, set off from the entry
+//   fields as the design sets the result box off; where the scheme's two
+//   backgrounds are too alike (Fusion's are #f7f7f7 and white), one that
+//   differs at 1.5:1.
 // - 0 scroll bar, the separating line: Mid, the tone Qt draws separators in.
 QColor systemColor(int index, const QPalette &palette)
 {
@@ -46,7 +70,7 @@ QColor systemColor(int index, const QPalette &palette)
     case 14:
         return palette.color(QPalette::HighlightedText);
     case 19:
-        return palette.color(QPalette::AlternateBase);
+        return distinctBackground(palette);
     default:
         return palette.color(QPalette::Window);
     }
