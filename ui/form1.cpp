@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,6 +76,12 @@ QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption
     return button;
 }
 
+// Wayland leaves the size of every window to the compositor.
+bool compositorSizesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 Form1::Form1() : QWidget(nullptr, MainWindowFlags)
@@ -91,9 +98,26 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
-    frame->setSizeConstraint(QLayout::SetFixedSize);
     frame->setMenuBar(menuBar);
-    frame->addWidget(client);
+    if (compositorSizesWindows()) {
+        // A Wayland compositor may maximise, tile or fill the screen with any
+        // window, and ends the program if a window answers with a size of its
+        // own. The window takes what it is given; the design's client area
+        // keeps its size in the middle, on the same background.
+        frame->setSizeConstraint(QLayout::SetMinimumSize);
+        frame->addWidget(client, 0, Qt::AlignCenter);
+        QPalette menuColours = menuBar->palette();
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
+            menuColours.setColor(role, menuColours.color(role)); // kept, not inherited
+        QPalette surround = palette();
+        surround.setColor(QPalette::Window, client->palette().color(QPalette::Window));
+        setPalette(surround);
+        setAutoFillBackground(true);
+        menuBar->setPalette(menuColours);
+    } else {
+        frame->setSizeConstraint(QLayout::SetFixedSize);
+        frame->addWidget(client);
+    }
     frame->activate();
 
     Form_Load();
