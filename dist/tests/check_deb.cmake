@@ -80,7 +80,8 @@ endforeach()
 
 # The Qt libraries come from dpkg-shlibdeps, the rest are named outright.
 control_field(Depends depends)
-foreach(dependency libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-dejavu-core)
+foreach(dependency libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins qt6-wayland
+                   fonts-dejavu-core)
     if(NOT depends MATCHES "(^|, )${dependency}( |,|$)")
         string(APPEND failures "\n  Depends lacks ${dependency}: ${depends}")
     endif()
