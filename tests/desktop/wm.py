@@ -7,6 +7,7 @@ back by a request."""
 
 import argparse
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "whole"))
@@ -40,8 +41,24 @@ class Run:
                     bool(condition), True)
 
     def shot(self, name):
+        """A picture of the screen once it has stopped changing: mutter
+        fades windows in and out."""
         path = os.path.join(self.out, f"desktop-{self.wm}-{name}.png")
-        self.session.screenshot(path)
+        last = [None]
+
+        def still():
+            picture = subprocess.run(
+                [xsession.need("import"), "-window", "root", "ppm:-"],
+                env=self.session.env, capture_output=True, check=True).stdout
+            same = picture == last[0]
+            last[0] = picture
+            return same
+        try:
+            wait_for("the screen to stop changing", still, 5.0, interval=0.1)
+        except TestFailure:
+            pass  # a caret may blink for ever: the last picture will do
+        subprocess.run([xsession.need("convert"), "ppm:-", path],
+                       input=last[0], check=True)
         self.shots.append(path)
 
     def workarea(self):
