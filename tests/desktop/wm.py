@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import form1  # noqa: E402
 import xsession
+from Xlib import X  # noqa: E402
 from xsession import TestFailure, wait_for
 
 SCREEN = (1280, 1024)
@@ -200,6 +201,36 @@ def main():
                   not unwanted & set(actions),
                   f"_NET_WM_ALLOWED_ACTIONS {actions}")
         run.shot("main")
+
+        # The state dropped after mapping, as mutter drops it for a dialog,
+        # here at a pager's request: the program asks for it again.
+        d = session.xdisplay
+        target = d.create_resource_object("window", main_id)
+        target.change_attributes(event_mask=X.PropertyChangeMask)
+        d.sync()
+        xsession.send_root_message(session, main_id, "_NET_WM_STATE", [
+            0, d.intern_atom("_NET_WM_STATE_SKIP_TASKBAR"), 0, 2])
+        changes = [0]
+
+        def asked_again():
+            while d.pending_events():
+                event = d.next_event()
+                if (event.type == X.PropertyNotify and
+                        event.atom == d.intern_atom("_NET_WM_STATE")):
+                    changes[0] += 1
+            d.sync()
+            return changes[0] >= 2 and "_NET_WM_STATE_SKIP_TASKBAR" in \
+                xsession.wm_states(session, main_id)
+        try:
+            wait_for("the main window to be off the task bar again",
+                     asked_again, SETTLE_TIMEOUT)
+            asked = True
+        except TestFailure:
+            asked = False
+        run.check("main window: off the task bar again once the state was "
+                  "dropped", asked,
+                  f"{changes[0]} changes of _NET_WM_STATE, now "
+                  f"{xsession.wm_states(session, main_id)}")
 
         # A menu request opens the information window over the main one.
         session.key("alt+d")
