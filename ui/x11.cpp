@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <xcb/xcb.h>
 
@@ -184,6 +185,55 @@ private:
     QHash<xcb_window_t, Watched> watched;
 };
 
+// Hands each window's frame extents, once the window manager sets them, to
+// whoever asked, once.
+class FrameWatcher : public QAbstractNativeEventFilter
+{
+public:
+    void watch(QWidget &window, std::function<void(const QMargins &)> framed)
+    {
+        watched.insert(static_cast<xcb_window_t>(window.winId()),
+                       Watched{&window, std::move(framed)});
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        const Connection *c = connection();
+        if (!c || notify->atom != (*c)[NetFrameExtents])
+            return false;
+        auto found = watched.find(notify->window);
+        if (found == watched.end())
+            return false;
+        const Watched w = *found;
+        watched.erase(found);
+        const QList<std::uint32_t> extents =
+            property(*c, notify->window, (*c)[NetFrameExtents], XCB_ATOM_CARDINAL);
+        if (w.window && extents.size() == 4)
+            w.framed(margins(extents));
+        return false;
+    }
+
+    static QMargins margins(const QList<std::uint32_t> &extents)
+    {
+        // _NET_FRAME_EXTENTS: left, right, top, bottom.
+        return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+    }
+
+private:
+    struct Watched {
+        QPointer<QWidget> window;
+        std::function<void(const QMargins &)> framed;
+    };
+
+    QHash<xcb_window_t, Watched> watched;
+};
+
 } // namespace
 
 void keepOffTaskBar(QWidget &window)
@@ -213,16 +263,30 @@ std::optional<QMargins> frameExtentsBeforeMap(QWidget &window)
         return std::nullopt;
     const auto id = static_cast<xcb_window_t>(window.winId());
     sendToRoot(*c, id, (*c)[NetRequestFrameExtents], {0, 0, 0, 0, 0});
-    // Window managers answer within a few milliseconds; one that does not
-    // costs the start a short wait and the frame half a title bar.
-    QDeadlineTimer deadline(100);
+    // xfwm4, openbox and mutter answer within a few milliseconds here, but
+    // mutter not for the first window it sees; whenFramed() corrects after
+    // mapping what a window manager did not say in time.
+    QDeadlineTimer deadline(50);
     while (true) {
         const QList<std::uint32_t> extents =
             property(*c, id, (*c)[NetFrameExtents], XCB_ATOM_CARDINAL);
         if (extents.size() == 4)
-            return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+            return FrameWatcher::margins(extents);
         if (deadline.hasExpired())
             return std::nullopt;
         QThread::msleep(2);
     }
+}
+
+void whenFramed(QWidget &window, std::function<void(const QMargins &)> framed)
+{
+    const Connection *c = connection();
+    if (!c || !windowManagerRunning(*c))
+        return;
+    static FrameWatcher *watcher = [] {
+        auto *w = new FrameWatcher;
+        qGuiApp->installNativeEventFilter(w);
+        return w;
+    }();
+    watcher->watch(window, std::move(framed));
 }

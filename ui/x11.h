@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -23,6 +24,10 @@ void keepOffTaskBar(QWidget &window);
 // when it does not answer at once.
 std::optional<QMargins> frameExtentsBeforeMap(QWidget &window);
 
+// Calls `framed` once, with what the window manager adds around the window,
+// when it next says so; never without a window manager.
+void whenFramed(QWidget &window, std::function<void(const QMargins &)> framed);
+
 #else
 
 inline void keepOffTaskBar(QWidget &) {}
@@ -30,5 +35,6 @@ inline std::optional<QMargins> frameExtentsBeforeMap(QWidget &)
 {
     return std::nullopt;
 }
+inline void whenFramed(QWidget &, std::function<void(const QMargins &)>) {}
 
 #endif
