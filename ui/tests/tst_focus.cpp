@@ -200,6 +200,15 @@ void TestFocus::resultBoxStandsApart_data()
 
     QTest::newRow("light") << QApplication::palette();
     QTest::newRow("dark") << DarkPalette();
+    // A second background that would hide the text, and fields whose text
+    // only just reads: the box must be set off without losing its text.
+    QPalette darkAlternate = QApplication::palette();
+    darkAlternate.setColor(QPalette::AlternateBase, QColor(64, 64, 64));
+    QTest::newRow("light, dark second background") << darkAlternate;
+    QPalette grey = QApplication::palette();
+    grey.setColor(QPalette::Base, QColor(0x76, 0x76, 0x76));
+    grey.setColor(QPalette::Text, Qt::white);
+    QTest::newRow("grey fields, white text") << grey;
 }
 
 // As drawn: the result box's background against an entry field's, and the
