@@ -106,6 +106,18 @@ class Run:
                                          "_NET_ACTIVE_WINDOW")
         return value[0] if value else None
 
+    def steady_focus(self):
+        """The active window once it has stayed the same for half a second."""
+        last = [object()]
+
+        def same():
+            now = self.active()
+            steady = now == last[0]
+            last[0] = now
+            return (now,) if steady else None
+        return wait_for("the focus to settle", same, SETTLE_TIMEOUT,
+                        interval=0.5)[0]
+
     def expect_front(self, upper, lower, what):
         """upper comes to lie above lower and is the active window."""
         try:
@@ -309,13 +321,31 @@ def main():
         # Still working: the main window calculates after all this.
         session.close(info)
         session.gone(INFO_TITLE, form1.STEP_TIMEOUT)
-        click_into(session, main_id, -20, -20)
+        # Back to the main window as a window switcher (Alt+Tab) brings it,
+        # once the window manager has given the focus elsewhere after the
+        # close (openbox does so a moment later).
+        run.steady_focus()
+        xsession.send_root_message(session, main_id, "_NET_ACTIVE_WINDOW",
+                                   [2, 0, 0])
+        try:
+            wait_for("the main window to be active",
+                     lambda: run.steady_focus() == main_id, SETTLE_TIMEOUT)
+        except TestFailure:
+            run.shot("not-active")
+            raise TestFailure(
+                f"the main window did not come back: active "
+                f"{run.active()}, main {main_id} at "
+                f"{xsession.outer_rect(session, main_id)}, WM_STATE "
+                f"{xsession.window_property(session, main_id, 'WM_STATE')}, "
+                f"_NET_WM_STATE {xsession.wm_states(session, main_id)}")
         main_window.switch_to(True)
         main_window.set_text("txtH1", "180")
         main_window.set_text("txtW1", "75")
         main_window.calculate()
+        result = main_window.read("txtResult")
+        run.shot("calculated")
         form1.check(run.failures, f"{args.wm}: result after it all",
-                    main_window.read("txtResult"), "23.15")
+                    result, "23.15")
         print("screenshots: " + " ".join(run.shots))
     form1.conclude(run.failures)
 
