@@ -3,7 +3,7 @@ server: the main window and the information window maximised (through the
 title bar Qt draws) and made fullscreen (weston's Super+Shift+F), then
 restored. The program must survive each state, draw its banner and fields
 in it, keep the design's client area at its size, and still calculate
-afterwards.
+afterwards, with its message box as on X11.
 
 Keys and clicks go to weston's X11 window, which hands them on to the
 focused Wayland window; the result box is read over the accessibility bus,
@@ -418,6 +418,27 @@ def main():
             run.check("a calculation after it all", got == "23.15",
                       f"the result box reads {got!r}")
             run.look("calculated")
+
+            # A height that is no number: the message box as on X11, its
+            # prompt naming the field, answered by Return; the result box
+            # keeps the last result.
+            output.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
+                       "ctrl+a")
+            session.xdotool("type", "--delay", 5, "abc")
+            output.key("Tab", "Tab", "Tab", "Tab", "space")  # Calculate!
+            box = reader.window(re.compile("Corvenna!"))
+            prompt = "You didnt enter a numerical value for height (centimeters)"
+            labels = [n.name for n in screenreader.descendants(box)
+                      if screenreader.role(n) == "label"]
+            run.check("a message box for a height that is no number",
+                      screenreader.role(box) == "alert" and prompt in labels,
+                      f"role {screenreader.role(box)}, labels {labels}")
+            run.look("message-box")
+            output.key("Return")
+            reader.window_gone(re.compile("Corvenna!"))
+            got = screenreader.text_of(result)
+            run.check("the result box keeps the last result", got == "23.15",
+                      f"it reads {got!r}")
             run.alive("at the end")
         finally:
             print("screenshots: " + " ".join(run.shots))
