@@ -1,5 +1,6 @@
 #include "form2.h"
 
+#include "focusframe.h"
 #include "info/module1.h"
 #include "placement.h"
 #include "qtext.h"
@@ -41,6 +42,7 @@ Form2::Form2() : QWidget(nullptr, Qt::Window)
     setTabOrder(Text1, Command1);
     Form_Load();
     Text1->setFocus();
+    showFocusPlainly(*this);
     centreOnScreen(*this);
 }
 
@@ -80,6 +82,8 @@ void openInfoWindow()
     // it counts as gone.
     if (!infoWindow || infoWindow->isHidden())
         infoWindow = new Form2;
+    // A minimised window comes back as it was before, maximised or not.
+    infoWindow->setWindowState(infoWindow->windowState() & ~Qt::WindowMinimized);
     infoWindow->show();
     infoWindow->raise();
     infoWindow->activateWindow();

@@ -191,9 +191,10 @@ void TestForm1::startState()
         QVERIFY2(Find<QLineEdit>(form, name)->isVisible(), name);
     QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(form, "txtH1"));
 
-    // A fixed dialog frame: no minimise, no maximise, not resizable.
+    // A fixed frame: no minimise, no maximise, not resizable; a plain window,
+    // so that the information window can come to lie above it.
     const Qt::WindowFlags flags = form->windowFlags();
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
@@ -208,6 +209,13 @@ void TestForm1::startState()
         Find<QWidget>(form, "Image1")->accessibleName().startsWith(QStringLiteral("BMI scale")));
     for (const char *name : {"mnuDisclaimer", "mnuBMIMath", "mnuAbout"})
         QVERIFY2(form->findChild<QAction *>(QLatin1String(name)), name);
+
+    // The start value is selected, as Tab into a field selects it: what the
+    // user types first replaces it.
+    auto *txtH1 = Find<QLineEdit>(form, "txtH1");
+    QCOMPARE(txtH1->selectedText(), QStringLiteral("0"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("180"));
+    QCOMPARE(txtH1->text(), QStringLiteral("180"));
 }
 
 void TestForm1::geometry_data()
