@@ -242,3 +242,122 @@ def window_property(session, window, name):
 
 def atom_names(session, atoms):
     return [session.xdisplay.get_atom_name(atom) for atom in atoms or ()]
+
+
+# Window managers the desktop tests run the program under, as each is
+# started in a private X server: own D-Bus session bus, own HOME and XDG
+# folders, so no settings of the machine or another run leak in.
+WINDOW_MANAGERS = {
+    "xfwm4": ["xfwm4", "--compositor=off"],
+    "openbox": ["openbox", "--sm-disable"],
+    "mutter": ["mutter", "--x11", "--replace"],
+    "kwin": ["kwin_x11", "--replace"],
+}
+
+
+def private_desktop_env(session):
+    """A session bus and empty HOME/XDG folders for programs that keep
+    settings or talk D-Bus (window managers, compositors); returns the pid
+    of the bus, which the session ends with the rest."""
+    home = os.path.join(session.tmp, "home")
+    for sub in ("", "config", "data", "cache"):
+        os.makedirs(os.path.join(home, sub), exist_ok=True)
+    session.env.update({
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, "config"),
+        "XDG_DATA_HOME": os.path.join(home, "data"),
+        "XDG_CACHE_HOME": os.path.join(home, "cache"),
+    })
+    if getattr(session, "bus_pid", None) is None:
+        bus = subprocess.run(
+            [need("dbus-daemon"), "--session", "--fork", "--print-address=1",
+             "--print-pid=1"], capture_output=True, text=True, check=True,
+            env=session.env)
+        address, pid = bus.stdout.split()[:2]
+        session.bus_pid = int(pid)
+        session.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+
+def start_window_manager(session, name, log_path=None, timeout=30.0):
+    """Start a window manager by its name in WINDOW_MANAGERS and wait until
+    it has taken the screen (_NET_SUPPORTING_WM_CHECK on the root)."""
+    private_desktop_env(session)
+    argv = WINDOW_MANAGERS[name]
+    need(argv[0])
+    log = open(log_path or os.devnull, "w")
+    process = session.start(argv, stdout=log, stderr=log)
+    root = session.xdisplay.screen().root
+
+    def ready():
+        if process.poll() is not None:
+            raise TestFailure(f"{name} ended at start with status "
+                              f"{process.returncode}")
+        check = window_property(session, root, "_NET_SUPPORTING_WM_CHECK")
+        return bool(check) and bool(window_property(
+            session, root, "_NET_SUPPORTED"))
+
+    wait_for(f"{name} to manage the screen", ready, timeout)
+    return process
+
+
+def frame_window(session, window):
+    """The child of the root that holds the window: the window manager's
+    frame, or the window itself without one."""
+    d = session.xdisplay
+    root = d.screen().root.id
+    current = d.create_resource_object("window", window)
+    while True:
+        tree = current.query_tree()
+        if tree.parent.id == root or tree.parent.id == 0:
+            return current.id
+        current = tree.parent
+
+
+def outer_rect(session, window):
+    """(x, y, width, height) on the screen of the window with what the
+    window manager adds around it (_NET_FRAME_EXTENTS), or of the client
+    alone where nothing is added."""
+    d = session.xdisplay
+    target = d.create_resource_object("window", window)
+    geometry = target.get_geometry()
+    origin = d.screen().root.translate_coords(target, 0, 0)
+    left, right, top, bottom = window_property(
+        session, window, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0)
+    return (origin.x - left, origin.y - top,
+            geometry.width + left + right, geometry.height + top + bottom)
+
+
+def stacking(session):
+    """The root's children from bottom to top, as the X server stacks them."""
+    return [child.id for child in
+            session.xdisplay.screen().root.query_tree().children]
+
+
+def wm_states(session, window):
+    return atom_names(session, window_property(session, window,
+                                               "_NET_WM_STATE"))
+
+
+def iconic(session, window):
+    """Whether the window is minimised: WM_STATE IconicState."""
+    state = window_property(session, window, "WM_STATE")
+    return bool(state) and state[0] == 3
+
+
+def send_root_message(session, window, name, data):
+    """A client message about the window to the root, as pagers and task
+    bars send them (EWMH, ICCCM)."""
+    d = session.xdisplay
+    root = d.screen().root
+    event = protocol.event.ClientMessage(
+        window=d.create_resource_object("window", window),
+        client_type=d.intern_atom(name),
+        data=(32, (list(data) + [0] * 5)[:5]))
+    root.send_event(event, event_mask=X.SubstructureRedirectMask |
+                    X.SubstructureNotifyMask)
+    d.flush()
+
+
+def minimise(session, window):
+    """Minimise as a task bar does: WM_CHANGE_STATE to IconicState."""
+    send_root_message(session, window, "WM_CHANGE_STATE", [3])

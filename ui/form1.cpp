@@ -1,9 +1,11 @@
 #include "form1.h"
 
+#include "announce.h"
 #include "assets/pictures.h"
 #include "calc/bmi.h"
 #include "calc/scale.h"
 #include "controls.h"
+#include "focusframe.h"
 #include "form2.h"
 #include "info/module1.h"
 #include "messagebox.h"
@@ -17,6 +19,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,10 +34,12 @@
 namespace
 {
 
-// A fixed dialog frame: title and close button only, no minimise or maximise,
-// and on X11 no task-bar entry for a transient window.
+// A fixed frame with title and close button only, no minimise or maximise.
+// A plain window rather than a dialog: Qt makes a dialog transient for the
+// program's whole group, and window managers then keep it above the
+// information window for good. The task bar is kept off in x11.h instead.
 constexpr Qt::WindowFlags MainWindowFlags =
-    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
 QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
@@ -74,6 +79,12 @@ QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption
     return button;
 }
 
+// Wayland leaves the size of every window to the compositor.
+bool compositorSizesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace
 
 Form1::Form1() : QWidget(nullptr, MainWindowFlags)
@@ -90,16 +101,36 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     auto *frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
-    frame->setSizeConstraint(QLayout::SetFixedSize);
     frame->setMenuBar(menuBar);
-    frame->addWidget(client);
+    if (compositorSizesWindows()) {
+        // A Wayland compositor may maximise, tile or fill the screen with any
+        // window, and ends the program if a window answers with a size of its
+        // own. The window takes what it is given; the design's client area
+        // keeps its size in the middle, on the same background.
+        frame->setSizeConstraint(QLayout::SetMinimumSize);
+        frame->addWidget(client, 0, Qt::AlignCenter);
+        QPalette menuColours = menuBar->palette();
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
+            menuColours.setColor(role, menuColours.color(role)); // kept, not inherited
+        QPalette surround = palette();
+        surround.setColor(QPalette::Window, client->palette().color(QPalette::Window));
+        setPalette(surround);
+        setAutoFillBackground(true);
+        menuBar->setPalette(menuColours);
+    } else {
+        frame->setSizeConstraint(QLayout::SetFixedSize);
+        frame->addWidget(client);
+    }
     frame->activate();
 
     Form_Load();
     nameEntryFields(ScaleViewFor(UnitSet));
     txtH1->setFocus();
-    centreOnScreen(*this);
+    // As Tab into a field does: the first keystroke replaces the start value.
+    txtH1->selectAll();
+    showFocusPlainly(*this);
     keepOffTaskBar(*this);
+    centreOnScreen(*this);
 }
 
 void Form1::createMenu()
@@ -184,6 +215,8 @@ void Form1::createControls()
     Image1->setAccessibleName(QStringLiteral(
         "BMI scale: below 20 below average, 20 to 30 average, above 30 above average"));
 
+    announcer = new Announcer(client);
+
     setTabOrder(txtH1, txtH2);
     setTabOrder(txtH2, unitshiftCmd);
     setTabOrder(unitshiftCmd, txtW2);
@@ -236,6 +269,8 @@ void Form1::unitshiftCmd_Click()
     repaintNow(*this);
     UnitSet = next;
     nameEntryFields(view);
+    // The button keeps the focus; its new caption is what tells the scale.
+    announcer->announceCaption(*unitshiftCmd);
 }
 
 void Form1::calcCmd_Click()
@@ -252,6 +287,7 @@ void Form1::calcCmd_Click()
     }
     txtResult->setText(toQString(outcome.ResultText));
     repaintNow(*txtResult);
+    announcer->announceField(*txtResult);
 }
 
 // What a screen reader says for each entry field: its quantity in the units

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 struct ScaleView;
+class Announcer;
 class PictureBox;
 class QAction;
 class QLabel;
@@ -18,7 +19,8 @@ class QPushButton;
 // box of messagebox.h, or its result text, and each menu item passes its code
 // to Module1::ShowInfo (info/module1.h), which fills the slots and calls back
 // into Form2 (form2.h) through the seam that this window installs with its
-// menu. The design's units and colours are turned into Qt's by twips.h and
+// menu. A screen reader hears the result and the scale button's new caption
+// through announce.h. The design's units and colours are turned into Qt's by twips.h and
 // systemcolors.h; what X11 needs beyond Qt is in x11.h.
 class Form1 : public QWidget
 {
@@ -68,5 +70,6 @@ private:
     QPushButton *calcCmd = nullptr;
     QWidget *Line1 = nullptr;
     PictureBox *Image1 = nullptr;
+    Announcer *announcer = nullptr;
     bool shownBefore = false;
 };

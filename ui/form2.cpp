@@ -1,11 +1,13 @@
 #include "form2.h"
 
 #include "assets/pictures.h"
+#include "focusframe.h"
 #include "info/module1.h"
 #include "placement.h"
 #include "qtext.h"
 #include "twips.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -42,6 +44,7 @@ Form2::Form2() : QWidget(nullptr, Qt::Window)
     setTabOrder(Text1, Command1);
     Form_Load();
     Text1->setFocus();
+    showFocusPlainly(*this);
     centreOnScreen(*this);
 }
 
@@ -63,13 +66,29 @@ void Form2::Command1_Click()
 
 static QPointer<Form2> infoWindow;
 
+// A Wayland compositor focuses a window when it is mapped, but Qt 6.4 has no
+// way to ask it for the focus afterwards: an open window asked for again is
+// mapped anew, keeping its caption, text and caret.
+static void focusAgain(QWidget &window)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    window.hide();
+    window.show();
+}
+
 void openInfoWindow()
 {
+    const bool open = infoWindow && !infoWindow->isHidden();
     // A hidden window is on its way to destruction (OK! or the close box):
     // it counts as gone.
     if (!infoWindow || infoWindow->isHidden())
         infoWindow = new Form2;
+    // A minimised window comes back as it was before, maximised or not.
+    infoWindow->setWindowState(infoWindow->windowState() & ~Qt::WindowMinimized);
     infoWindow->show();
     infoWindow->raise();
     infoWindow->activateWindow();
+    if (open)
+        focusAgain(*infoWindow);
 }

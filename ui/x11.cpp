@@ -1,49 +1,292 @@
 #include "x11.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+#include <QThread>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <xcb/xcb.h>
 
-// Both requests go out before either reply is awaited: one round trip to the
-// X server at start-up instead of two.
-static std::array<xcb_atom_t, 2> internAtoms(xcb_connection_t *connection,
-                                             const std::array<const char *, 2> &names)
+namespace
 {
-    std::array<xcb_intern_atom_cookie_t, 2> cookies{};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        cookies[i] = xcb_intern_atom(connection, 0,
-                                     static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
-    std::array<xcb_atom_t, 2> atoms{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
-        atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-    }
-    return atoms;
+
+enum Atom : std::size_t {
+    NetWmState,
+    NetWmStateSkipTaskbar,
+    NetWmStateHidden,
+    WmState,
+    NetRequestFrameExtents,
+    NetFrameExtents,
+    NetSupportingWmCheck,
+    AtomCount
+};
+
+constexpr std::array<const char *, AtomCount> AtomNames = {"_NET_WM_STATE",
+                                                           "_NET_WM_STATE_SKIP_TASKBAR",
+                                                           "_NET_WM_STATE_HIDDEN",
+                                                           "WM_STATE",
+                                                           "_NET_REQUEST_FRAME_EXTENTS",
+                                                           "_NET_FRAME_EXTENTS",
+                                                           "_NET_SUPPORTING_WM_CHECK"};
+
+// ICCCM's WM_STATE values.
+constexpr std::uint32_t IconicState = 3;
+
+// _NET_WM_STATE client message actions (EWMH).
+constexpr std::uint32_t StateRemove = 0;
+constexpr std::uint32_t StateAdd = 1;
+// A request from an ordinary application, as opposed to a pager.
+constexpr std::uint32_t SourceApplication = 1;
+
+struct Connection {
+    xcb_connection_t *xcb = nullptr;
+    xcb_window_t root = 0;
+    std::array<xcb_atom_t, AtomCount> atoms{};
+
+    xcb_atom_t operator[](Atom atom) const { return atoms[atom]; }
+};
+
+// All atoms are asked for before any reply is awaited: one round trip.
+const Connection *connection()
+{
+    static const std::unique_ptr<Connection> once = []() -> std::unique_ptr<Connection> {
+        auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        // The offscreen and Wayland platforms answer for X11 too, without a
+        // connection.
+        xcb_connection_t *xcb = x11 ? x11->connection() : nullptr;
+        if (!xcb)
+            return nullptr;
+        auto c = std::make_unique<Connection>();
+        c->xcb = xcb;
+        c->root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+        std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
+        for (std::size_t i = 0; i < AtomCount; ++i)
+            cookies[i] = xcb_intern_atom(
+                xcb, 0, static_cast<std::uint16_t>(std::strlen(AtomNames[i])), AtomNames[i]);
+        for (std::size_t i = 0; i < AtomCount; ++i) {
+            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(xcb, cookies[i], nullptr);
+            c->atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+        }
+        return c;
+    }();
+    return once.get();
 }
 
-// Qt never asks for this itself. While the window is withdrawn, a client sets
-// _NET_WM_STATE on it directly; Qt adds its own states to what is there when
-// it maps the window, and a window manager reads the property at the map.
+// The 32-bit items of a window property; empty when it is not set.
+QList<std::uint32_t> property(const Connection &c, xcb_window_t window, xcb_atom_t name,
+                              xcb_atom_t type)
+{
+    QList<std::uint32_t> items;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        c.xcb, xcb_get_property(c.xcb, 0, window, name, type, 0, 64), nullptr);
+    if (reply && reply->format == 32) {
+        const auto *values = static_cast<const std::uint32_t *>(xcb_get_property_value(reply));
+        items = QList<std::uint32_t>(values, values + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return items;
+}
+
+bool windowManagerRunning(const Connection &c)
+{
+    return !property(c, c.root, c[NetSupportingWmCheck], XCB_ATOM_WINDOW).isEmpty();
+}
+
+void sendToRoot(const Connection &c, xcb_window_t window, xcb_atom_t type,
+                std::array<std::uint32_t, 5> data)
+{
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    std::memcpy(event.data.data32, data.data(), sizeof event.data.data32);
+    xcb_send_event(c.xcb, 0, c.root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c.xcb);
+}
+
+// Watches the window manager's word on each kept-off window. A window
+// manager that will not take a request is asked once per phase (shown or
+// minimised), not again on every change it makes.
+class TaskBarKeeper : public QAbstractNativeEventFilter
+{
+public:
+    void watch(QWidget &window)
+    {
+        watched.insert(static_cast<xcb_window_t>(window.winId()), Watched{&window});
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        const Connection *c = connection();
+        if (!c || (notify->atom != (*c)[NetWmState] && notify->atom != (*c)[WmState]))
+            return false;
+        auto found = watched.find(notify->window);
+        if (found == watched.end())
+            return false;
+        if (!found->window) {
+            watched.erase(found);
+            return false;
+        }
+        reconsider(*c, notify->window, *found);
+        return false;
+    }
+
+private:
+    struct Watched {
+        QPointer<QWidget> window;
+        int phase = -1; // -1 withdrawn, 0 shown, 1 minimised
+        bool asked = false;
+    };
+
+    static void reconsider(const Connection &c, xcb_window_t window, Watched &w)
+    {
+        const QList<std::uint32_t> wmState = property(c, window, c[WmState], c[WmState]);
+        if (wmState.isEmpty()) {
+            w.phase = -1; // withdrawn: the property set before mapping holds
+            return;
+        }
+        const QList<std::uint32_t> states = property(c, window, c[NetWmState], XCB_ATOM_ATOM);
+        const bool minimised =
+            wmState.first() == IconicState || states.contains(c[NetWmStateHidden]);
+        const int phase = minimised ? 1 : 0;
+        if (phase != w.phase) {
+            w.phase = phase;
+            w.asked = false;
+        }
+        const bool wanted = !minimised;
+        const bool skipping = states.contains(c[NetWmStateSkipTaskbar]);
+        if (skipping == wanted || w.asked)
+            return;
+        w.asked = true;
+        sendToRoot(
+            c, window, c[NetWmState],
+            {wanted ? StateAdd : StateRemove, c[NetWmStateSkipTaskbar], 0, SourceApplication, 0});
+    }
+
+    QHash<xcb_window_t, Watched> watched;
+};
+
+// Hands each window's frame extents, once the window manager sets them, to
+// whoever asked, once.
+class FrameWatcher : public QAbstractNativeEventFilter
+{
+public:
+    void watch(QWidget &window, std::function<void(const QMargins &)> framed)
+    {
+        watched.insert(static_cast<xcb_window_t>(window.winId()),
+                       Watched{&window, std::move(framed)});
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        const Connection *c = connection();
+        if (!c || notify->atom != (*c)[NetFrameExtents])
+            return false;
+        auto found = watched.find(notify->window);
+        if (found == watched.end())
+            return false;
+        const Watched w = *found;
+        watched.erase(found);
+        const QList<std::uint32_t> extents =
+            property(*c, notify->window, (*c)[NetFrameExtents], XCB_ATOM_CARDINAL);
+        if (w.window && extents.size() == 4)
+            w.framed(margins(extents));
+        return false;
+    }
+
+    static QMargins margins(const QList<std::uint32_t> &extents)
+    {
+        // _NET_FRAME_EXTENTS: left, right, top, bottom.
+        return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+    }
+
+private:
+    struct Watched {
+        QPointer<QWidget> window;
+        std::function<void(const QMargins &)> framed;
+    };
+
+    QHash<xcb_window_t, Watched> watched;
+};
+
+} // namespace
+
 void keepOffTaskBar(QWidget &window)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    // The offscreen and Wayland platforms answer for X11 too, without a
-    // connection.
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
+    const Connection *c = connection();
+    if (!c)
         return;
     const auto id = static_cast<xcb_window_t>(window.winId());
-    const auto [state, skipTaskBar] =
-        internAtoms(connection, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"});
-    if (state == XCB_ATOM_NONE || skipTaskBar == XCB_ATOM_NONE)
+    // While the window is withdrawn, a client sets _NET_WM_STATE on it
+    // directly; Qt adds its own states to what is there when it maps it.
+    const xcb_atom_t skip = (*c)[NetWmStateSkipTaskbar];
+    xcb_change_property(c->xcb, XCB_PROP_MODE_APPEND, id, (*c)[NetWmState], XCB_ATOM_ATOM, 32, 1,
+                        &skip);
+    xcb_flush(c->xcb);
+    static TaskBarKeeper *keeper = [] {
+        auto *k = new TaskBarKeeper;
+        qGuiApp->installNativeEventFilter(k);
+        return k;
+    }();
+    keeper->watch(window);
+}
+
+std::optional<QMargins> frameExtentsBeforeMap(QWidget &window)
+{
+    const Connection *c = connection();
+    if (!c || !windowManagerRunning(*c))
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    sendToRoot(*c, id, (*c)[NetRequestFrameExtents], {0, 0, 0, 0, 0});
+    // xfwm4, openbox and mutter answer within a few milliseconds here, but
+    // mutter not for the first window it sees; whenFramed() corrects after
+    // mapping what a window manager did not say in time.
+    QDeadlineTimer deadline(50);
+    while (true) {
+        const QList<std::uint32_t> extents =
+            property(*c, id, (*c)[NetFrameExtents], XCB_ATOM_CARDINAL);
+        if (extents.size() == 4)
+            return FrameWatcher::margins(extents);
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QThread::msleep(2);
+    }
+}
+
+void whenFramed(QWidget &window, std::function<void(const QMargins &)> framed)
+{
+    const Connection *c = connection();
+    if (!c || !windowManagerRunning(*c))
         return;
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, id, state, XCB_ATOM_ATOM, 32, 1,
-                        &skipTaskBar);
-    xcb_flush(connection);
+    static FrameWatcher *watcher = [] {
+        auto *w = new FrameWatcher;
+        qGuiApp->installNativeEventFilter(w);
+        return w;
+    }();
+    watcher->watch(window, std::move(framed));
 }

@@ -1,7 +1,7 @@
 """The installed executable carries the hardening a Debian package has:
 PIE, full RELRO, a non-executable stack, the stack protector, fortified
-libc calls and CET. Each check reads the ELF file with readelf and names
-what is missing.
+libc calls and, on x86, CET. Each check reads the ELF file with readelf
+and names what is missing.
 
 Two properties cannot always be seen in the executable itself. A program
 whose calls never have an object size known at compile time imports no
@@ -165,7 +165,16 @@ def check_fortify(program, compile_commands):
                 f"{count} units built with -D_FORTIFY_SOURCE>=2 and -O")
 
 
+def elf_machine(program):
+    match = re.search(r"Machine:\s+(.*)", readelf("-h", program))
+    return match.group(1).strip() if match else "unknown"
+
+
 def check_cet(program, compile_commands):
+    # CET is x86's: the compiler refuses -fcf-protection elsewhere.
+    machine = elf_machine(program)
+    if not re.search(r"X86-64|80386", machine):
+        return [], f"not applicable to {machine}"
     features = cet_features(program)
     if features >= {"IBT", "SHSTK"}:
         return [], "x86 feature: IBT, SHSTK"

@@ -1,8 +1,11 @@
 """What the installed program tells the X server and a window manager about
 its two windows: titles, frame, size, task-bar button, class, icon and
-place on the screen."""
+place on the screen; and that the desktop entry installed with it names
+the windows' class, so a dock ties them to the launcher."""
 
 import argparse
+import configparser
+import os
 import subprocess
 
 from Xlib import Xutil
@@ -15,6 +18,9 @@ SCREEN = (1280, 1024)
 INFO_TITLE = "^DISCLAIMER!$"
 
 # _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+DESKTOP_ENTRY = "io.github.corvenna.Corvenna.desktop"
+WM_CLASS = ("corvenna", "Corvenna")
+
 MWM_HINTS_FUNCTIONS = 1
 MWM_HINTS_DECORATIONS = 2
 MWM_ALL = 1
@@ -106,6 +112,18 @@ def banner_red_middle(session, window):
     return (min(xs) + max(xs) + 1) / 2, (min(ys) + max(ys) + 1) / 2
 
 
+def startup_wm_class(program):
+    """StartupWMClass of the desktop entry installed in the same prefix as
+    the program (PREFIX/bin/corvenna, PREFIX/share/applications)."""
+    prefix = os.path.dirname(os.path.dirname(os.path.abspath(program)))
+    path = os.path.join(prefix, "share", "applications", DESKTOP_ENTRY)
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    if not entry.read(path):
+        raise TestFailure(f"no desktop entry at {path}")
+    return entry["Desktop Entry"].get("StartupWMClass")
+
+
 class Checks:
     def __init__(self, session):
         self.session = session
@@ -124,6 +142,10 @@ class Checks:
     def states(self, window):
         return xsession.atom_names(self.session,
                                    self.prop(window, "_NET_WM_STATE"))
+
+    def wm_class(self, window):
+        d = self.session.xdisplay
+        return d.create_resource_object("window", window).get_wm_class()
 
     def hints(self, window):
         d = self.session.xdisplay
@@ -162,10 +184,7 @@ def check_main(c, window):
     states = c.states(window)
     c.true("main: no task-bar button",
            "_NET_WM_STATE_SKIP_TASKBAR" in states, f"_NET_WM_STATE {states}")
-    d = c.session.xdisplay
-    c.equal("main: WM_CLASS",
-            d.create_resource_object("window", window).get_wm_class(),
-            ("corvenna", "Corvenna"))
+    c.equal("main: WM_CLASS", c.wm_class(window), WM_CLASS)
     icons = icon_sizes(c.prop(window, "_NET_WM_ICON"))
     c.true("main: a 32x32 icon", (32, 32) in icons,
            f"_NET_WM_ICON sizes {sorted(icons)}")
@@ -230,6 +249,7 @@ def check_info(c, window, main_icons):
            (32, 32) in icons and
            icons[(32, 32)] != main_icons.get((32, 32)),
            f"_NET_WM_ICON sizes {sorted(icons)}")
+    c.equal("info: WM_CLASS", c.wm_class(window), WM_CLASS)
     c.centred("info", window)
 
 
@@ -245,6 +265,8 @@ def main():
         session.key("alt+d")
         info = session.window(INFO_TITLE, form1.STEP_TIMEOUT)
         check_info(c, info, main_icons)
+        c.equal("desktop entry: StartupWMClass is the windows' class",
+                startup_wm_class(args.program), WM_CLASS[1])
     form1.conclude(c.failures)
 
 
