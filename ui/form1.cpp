@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "calc/bmi.h"
+#include "calc/entry.h"
 #include "calc/scale.h"
 #include "controls.h"
 #include "form2.h"
@@ -24,7 +25,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <cstdint>
-#include <limits>
 
 namespace
 {
@@ -56,8 +56,10 @@ QLineEdit *NewTextBox(QWidget *parent, const char *name, const QString &text, co
 {
     auto *box = new QLineEdit(text, parent);
     box->setObjectName(QLatin1String(name));
-    // The design's text boxes take whatever is typed or pasted, however long.
-    box->setMaxLength(std::numeric_limits<int>::max());
+    // Qt draws a line edit by shaping all of its text: a field holding a
+    // pasted book would stall every repaint. What goes past the limit is
+    // reported by Form1, so no number is cut silently.
+    box->setMaxLength(EntryLimit);
     box->setGeometry(geometry);
     return box;
 }
@@ -189,8 +191,24 @@ void Form1::createControls()
     setTabOrder(txtW1, txtResult);
     setTabOrder(txtResult, calcCmd);
 
+    reportCutEntry(*txtH1, EntryField::H1);
+    reportCutEntry(*txtH2, EntryField::H2);
+    reportCutEntry(*txtW1, EntryField::W1);
+    reportCutEntry(*txtW2, EntryField::W2);
+    reportCutEntry(*txtResult, EntryField::Result);
+
     connect(unitshiftCmd, &QPushButton::clicked, this, &Form1::unitshiftCmd_Click);
     connect(calcCmd, &QPushButton::clicked, this, &Form1::calcCmd_Click);
+}
+
+// The field has already cut the text when it says so; the message waits for
+// the field to finish the edit rather than open a modal loop inside it.
+void Form1::reportCutEntry(QLineEdit &box, EntryField field)
+{
+    connect(
+        &box, &QLineEdit::inputRejected, this,
+        [this, field] { showMessage(this, toQString(EntryCutMessage(UnitSet, field))); },
+        Qt::QueuedConnection);
 }
 
 void Form1::Form_Load()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+enum class EntryField;
 struct ScaleView;
 class PictureBox;
 class QAction;
@@ -44,6 +45,7 @@ private:
     void createMenu();
     void createControls();
     void nameEntryFields(const ScaleView &view);
+    void reportCutEntry(QLineEdit &box, EntryField field);
 
     QMenuBar *menuBar = nullptr;
     QAction *mnuDisclaimer = nullptr;

@@ -1,9 +1,11 @@
 #include "startup.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QString>
@@ -11,6 +13,7 @@
 #include <QWidget>
 #include <cerrno>
 #include <cstddef>
+#include <dlfcn.h>
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
@@ -179,6 +182,20 @@ QString x11Failure(const QString &display)
                                     "and accepts clients from this machine");
 }
 
+// Qt does not say why a plugin it found did not load; the dynamic loader
+// does. Only the usual file name of a platform plugin is tried.
+QString pluginLoadError(const QString &platform)
+{
+    const QString file = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                         QStringLiteral("/platforms/libq%1.so").arg(platform);
+    if (void *plugin = ::dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL)) {
+        ::dlclose(plugin);
+        return {};
+    }
+    const char *error = ::dlerror();
+    return error ? QStringLiteral(" (%1)").arg(QString::fromLocal8Bit(error)) : QString();
+}
+
 // Qt's start fails with one fatal message whatever the cause; the cause is in
 // the warnings before it.
 QString platformFailure(const QStringList &seen)
@@ -208,12 +225,24 @@ QString platformFailure(const QStringList &seen)
             unloaded = match.captured(1);
     }
     if (!unloaded.isEmpty())
-        return QStringLiteral("the display platform '%1' cannot be loaded; check that Qt's "
+        return QStringLiteral("the display platform '%1' cannot be loaded%2; check that Qt's "
                               "platform plugins and the libraries they need are intact, or "
                               "choose another with QT_QPA_PLATFORM")
-            .arg(unloaded);
+            .arg(unloaded, pluginLoadError(unloaded));
     return QStringLiteral("the display platform cannot start; set QT_DEBUG_PLUGINS=1 to see "
                           "why");
+}
+
+// Qt says "QThread::start: Thread creation error (Resource temporarily
+// unavailable)"; the words in brackets are the system's.
+QString threadFailureReason(QString rest)
+{
+    rest = rest.trimmed();
+    while (rest.startsWith(QLatin1Char(':')) || rest.startsWith(QLatin1Char('(')))
+        rest = rest.mid(1).trimmed();
+    if (rest.endsWith(QLatin1Char(')')))
+        rest.chop(1);
+    return rest.isEmpty() ? QStringLiteral("no reason given") : rest;
 }
 
 void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -224,7 +253,12 @@ void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
     if (message.startsWith(noThread))
         refuse(QStringLiteral("cannot start a thread (%1); raise the limit on processes "
                               "(ulimit -u) or on memory (ulimit -v)")
-                   .arg(message.mid(noThread.size()).remove(0, 1).trimmed()));
+                   .arg(threadFailureReason(message.mid(noThread.size()))));
+    // Without a paint engine the next paint crashes: a backing store that
+    // could not be allocated.
+    if (message.startsWith(QLatin1String("QPainter::begin: Paint device returned engine == 0")))
+        refuse(QStringLiteral("cannot draw the window: there is no memory for its picture; raise "
+                              "the limit on memory (ulimit -v)"));
     std::unique_lock lock(heldLock);
     if (starting) {
         seenMessages.append(message);
