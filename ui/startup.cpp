@@ -362,9 +362,8 @@ void finishStart(const QWidget &window)
     if (!(ratio >= LowestScale && ratio <= HighestScale))
         refuse(QStringLiteral("the screen '%1' would scale the window %2 times, but it can only "
                               "be drawn at 0.25 to 8 times; check QT_SCALE_FACTOR, "
-                              "QT_SCREEN_SCALE_FACTORS and QT_FONT_DPI")
-                   .arg(screen->name())
-                   .arg(ratio));
+                              "QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI and the desktop's Xft.dpi")
+                   .arg(screen->name(), QString::number(ratio, 'g', 3)));
     if (!hasUsableFont(window.font()))
         refuse(QStringLiteral("no usable font: fontconfig finds none with letters and digits; "
                               "install one (such as fonts-dejavu-core) or check FONTCONFIG_FILE"));
