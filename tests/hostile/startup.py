@@ -139,6 +139,11 @@ ADDRESS_SPACE = {
 WORKS = {
     "standard error closed, no XDG_RUNTIME_DIR": (
         {"XDG_RUNTIME_DIR": None}, ["sh", "-c", 'exec "$0" 2>&-']),
+    # Qt warns of such a directory once the X connection is open: the
+    # warning must not go into the X protocol stream.
+    "standard error closed, a runtime directory open to all": (
+        {"XDG_RUNTIME_DIR": "{f.open_runtime}"},
+        ["sh", "-c", 'exec "$0" 2>&-']),
     "all standard descriptors closed": (
         {"XDG_RUNTIME_DIR": None}, ["sh", "-c", 'exec "$0" <&- >&- 2>&-']),
     "QT_SCALE_FACTOR=2": ({"QT_SCALE_FACTOR": "2"}, []),
@@ -170,6 +175,9 @@ class Faults:
         self.home = os.path.join(tmp, "home")
         os.mkdir(self.home, 0o700)
         os.chown(self.home, self.uid, self.uid)
+        self.open_runtime = os.path.join(tmp, "runtime")
+        os.mkdir(self.open_runtime)
+        os.chmod(self.open_runtime, 0o755)
         os.chmod(tmp, 0o755)
 
     @contextlib.contextmanager
@@ -288,9 +296,9 @@ def refuse_row(name, row, session, fixture, program, bound, failures):
                 took <= bound or f"{took:.2f} s", True)
 
 
-def works_row(name, row, session, program, failures):
+def works_row(name, row, session, fixture, program, failures):
     changes, prefix = row
-    env = environment(session, changes, None)
+    env = environment(session, changes, fixture)
     process = session.start(prefix + [program], env=env,
                             stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL)
@@ -342,8 +350,8 @@ def main():
                        args.time_bound, failures)
         for name, row in WORKS.items():
             try:
-                works_row(name, row, sessions["plain"], args.program,
-                          failures)
+                works_row(name, row, sessions["plain"], fixture,
+                          args.program, failures)
             except TestFailure as failure:
                 failures.append(f"{name}: {failure}")
                 print(f"FAIL {name}: {failure}")
