@@ -4,6 +4,7 @@
 #include "calc/entry.h"
 #include "calc/scale.h"
 #include "controls.h"
+#include "entrybox.h"
 #include "form2.h"
 #include "info/module1.h"
 #include "messagebox.h"
@@ -54,7 +55,7 @@ QLabel *NewAutoSizeLabel(QWidget *parent, const char *name, const QString &capti
 
 QLineEdit *NewTextBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
-    auto *box = new QLineEdit(text, parent);
+    auto *box = new EntryBox(text, parent);
     box->setObjectName(QLatin1String(name));
     // Qt draws a line edit by shaping all of its text: a field holding a
     // pasted book would stall every repaint. What goes past the limit is
