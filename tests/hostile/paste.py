@@ -190,6 +190,9 @@ def paste_row(name, row, window, responses, failures):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
+    # A sanitized build is checked for what the fields do, not for speed
+    # or memory, which its instrumentation changes.
+    parser.add_argument("--sanitized", action="store_true")
     args = parser.parse_args()
 
     failures = []
@@ -209,10 +212,11 @@ def main():
                 raise TestFailure(f"{name}: {failure}") from None
         peak = peak_mb(window.process)
         print(f"     peak memory after the pastes: {peak:.1f} MB")
-        form1.check(failures, f"peak memory within {MEMORY_MB:.0f} MB of a "
-                    "plain start", peak - plain <= MEMORY_MB or
-                    f"{peak - plain:.1f} MB more", True)
-        responses.check(failures)
+        if not args.sanitized:
+            form1.check(failures, f"peak memory within {MEMORY_MB:.0f} MB of "
+                        "a plain start", peak - plain <= MEMORY_MB or
+                        f"{peak - plain:.1f} MB more", True)
+            responses.check(failures)
         window.close()
         status = xsession.wait_exit(window.process, "its window was closed")
         form1.check(failures, "exit status", status, 0)
