@@ -61,8 +61,14 @@ void EntryBox::contextMenuEvent(QContextMenuEvent *event)
     QPointer<QMenu> menu = createStandardContextMenu();
     if (!menu)
         return;
+    // Qt names the menu's actions only from 6.5 on; before, the paste
+    // action is the one whose text ends in the paste shortcut, as Qt writes
+    // it there.
+    const QString shortcut =
+        QLatin1Char('\t') + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
     for (QAction *action : menu->actions()) {
-        if (action->objectName() != QLatin1String("edit-paste"))
+        if (action->objectName() != QLatin1String("edit-paste") &&
+            !action->text().endsWith(shortcut))
             continue;
         disconnect(action, &QAction::triggered, nullptr, nullptr);
         connect(action, &QAction::triggered, this, &EntryBox::pasteFitting);
