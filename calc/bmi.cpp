@@ -27,55 +27,58 @@ constexpr std::u16string_view NoOunces = u"You didnt enter a numerical value for
 constexpr std::u16string_view ZeroHeight = u"You didnt enter a non-zero value for height";
 constexpr std::u16string_view OutOfRange = u"You didnt enter values that give a BMI within range";
 
-CalcOutcome Refuse(std::u16string_view message)
+CalcOutcome refuse(std::u16string_view message)
 {
     return {std::u16string(message), {}};
 }
 
-// square is the height in metres, squared. Both reports guard the arithmetic
-// itself: the start values "0" and extreme entries must not show "inf" or "nan",
-// nor an index of 0 from a height whose square has overflowed.
-CalcOutcome Conclude(double weightKilograms, double square)
+// height is the height as first read (centimetres or inches), square the
+// height in metres, squared. Only a height that is zero gets the zero-height
+// report; one so small that its square underflows, or so large that it
+// overflows, is out of range like an index that is not finite. Neither the
+// start values "0" nor extreme entries may show "inf", "nan", or an index of
+// 0 that stands on a square rounded away.
+CalcOutcome conclude(double height, double square, double weightKilograms)
 {
-    if (square == 0)
-        return Refuse(ZeroHeight);
-    if (!std::isfinite(square) || !std::isfinite(weightKilograms))
-        return Refuse(OutOfRange);
+    if (height == 0)
+        return refuse(ZeroHeight);
+    if (square == 0 || !std::isfinite(square) || !std::isfinite(weightKilograms))
+        return refuse(OutOfRange);
     const double index = weightKilograms / square;
     if (!std::isfinite(index))
-        return Refuse(OutOfRange);
+        return refuse(OutOfRange);
     return {{}, FormatResult(index)};
 }
 
-CalcOutcome CalcMetric(std::u16string_view h1, std::u16string_view w1)
+CalcOutcome calcMetric(std::u16string_view h1, std::u16string_view w1)
 {
-    const auto centimetres = ReadNumber(h1);
+    const auto centimetres = readNumber(h1);
     if (!centimetres)
-        return Refuse(NoCentimetres);
-    const auto kilograms = ReadNumber(w1);
+        return refuse(NoCentimetres);
+    const auto kilograms = readNumber(w1);
     if (!kilograms)
-        return Refuse(NoKilograms);
+        return refuse(NoKilograms);
 
     const double square =
         (*centimetres / CentimetresPerMetre) * (*centimetres / CentimetresPerMetre);
-    return Conclude(*kilograms, square);
+    return conclude(*centimetres, square, *kilograms);
 }
 
-CalcOutcome CalcUsStandard(std::u16string_view h1, std::u16string_view h2, std::u16string_view w1,
+CalcOutcome calcUsStandard(std::u16string_view h1, std::u16string_view h2, std::u16string_view w1,
                            std::u16string_view w2)
 {
-    const auto feet = ReadNumber(h1);
+    const auto feet = readNumber(h1);
     if (!feet)
-        return Refuse(NoFeet);
-    const auto inchesPart = ReadNumber(h2);
+        return refuse(NoFeet);
+    const auto inchesPart = readNumber(h2);
     if (!inchesPart)
-        return Refuse(NoInches);
-    const auto poundsPart = ReadNumber(w1);
+        return refuse(NoInches);
+    const auto poundsPart = readNumber(w1);
     if (!poundsPart)
-        return Refuse(NoPounds);
-    const auto ounces = ReadNumber(w2);
+        return refuse(NoPounds);
+    const auto ounces = readNumber(w2);
     if (!ounces)
-        return Refuse(NoOunces);
+        return refuse(NoOunces);
 
     const double inches = *inchesPart + *feet * InchesPerFoot;
     const double centimetres = inches * CentimetresPerInch;
@@ -83,19 +86,19 @@ CalcOutcome CalcUsStandard(std::u16string_view h1, std::u16string_view h2, std::
     const double square = metres * metres;
     const double pounds = *poundsPart + *ounces / OuncesPerPound;
     const double kilograms = pounds * KilogramsPerPound;
-    return Conclude(kilograms, square);
+    return conclude(inches, square, kilograms);
 }
 
 } // namespace
 
 bool IsNumericText(std::u16string_view text)
 {
-    return ReadNumber(text).has_value();
+    return readNumber(text).has_value();
 }
 
 double TextToReal(std::u16string_view text)
 {
-    return ReadNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
+    return readNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 std::u16string FormatResult(double index)
@@ -116,5 +119,5 @@ std::u16string FormatResult(double index)
 CalcOutcome CalcBmi(bool UnitSet, std::u16string_view h1, std::u16string_view h2,
                     std::u16string_view w1, std::u16string_view w2)
 {
-    return UnitSet ? CalcMetric(h1, w1) : CalcUsStandard(h1, h2, w1, w2);
+    return UnitSet ? calcMetric(h1, w1) : calcUsStandard(h1, h2, w1, w2);
 }

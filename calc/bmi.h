@@ -12,8 +12,10 @@ struct CalcOutcome {
 };
 
 // IsNumericText and TextToReal share one reader, so every text that passes
-// the test converts, to a finite number. TextToReal gives NaN for a text that
-// fails the test. The forms of number accepted are listed in calc/number.h.
+// the test converts: to a finite number, or, for a number beyond the range of
+// a double, to the infinity or zero it rounds to. TextToReal gives NaN for a
+// text that fails the test. The forms of number accepted are listed in
+// calc/number.h.
 bool IsNumericText(std::u16string_view text);
 double TextToReal(std::u16string_view text);
 
@@ -25,7 +27,7 @@ std::u16string FormatResult(double index);
 // h1, h2, w1, w2 are the texts of txtH1, txtH2, txtW1 and txtW2. In the
 // metric scale h2 and w2 are neither tested nor read. Besides the message for
 // the first entry that is not a number, there are two for entries that are:
-// a height whose square is zero, and a square or index that is not a finite
-// number.
+// a height of zero, and a height, weight or index beyond the range of a
+// double (a height whose square underflows to zero included).
 CalcOutcome CalcBmi(bool UnitSet, std::u16string_view h1, std::u16string_view h2,
                     std::u16string_view w1, std::u16string_view w2);

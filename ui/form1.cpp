@@ -203,13 +203,22 @@ void Form1::createControls()
 }
 
 // The field has already cut the text when it says so; the message waits for
-// the field to finish the edit rather than open a modal loop inside it.
+// the field to finish the edit rather than open a modal loop inside it. Keys
+// typed past the limit before the box shows get that one box, not one each.
 void Form1::reportCutEntry(QLineEdit &box, EntryField field)
 {
-    connect(
-        &box, &QLineEdit::inputRejected, this,
-        [this, field] { showMessage(this, toQString(EntryCutMessage(UnitSet, field))); },
-        Qt::QueuedConnection);
+    connect(&box, &QLineEdit::inputRejected, this, [this, field] {
+        if (cutReportDue)
+            return;
+        cutReportDue = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, field] {
+                cutReportDue = false;
+                showMessage(this, toQString(EntryCutMessage(UnitSet, field)));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void Form1::Form_Load()

@@ -71,4 +71,5 @@ private:
     QWidget *Line1 = nullptr;
     PictureBox *Image1 = nullptr;
     bool shownBefore = false;
+    bool cutReportDue = false;
 };

@@ -1,9 +1,8 @@
-#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QList>
 #include <QSet>
 #include <QTest>
-#include <QtEndian>
 
 // Facts of the window icons and of the program's icon in the sizes the
 // desktop and Windows pick from.
@@ -22,6 +21,7 @@ private slots:
     void pizzaRimThenBandThenCheese();
     void enlargementsAreWholeMultiples_data();
     void enlargementsAreWholeMultiples();
+    void windowsIconHoldsTheThemeSizes_data();
     void windowsIconHoldsTheThemeSizes();
 };
 
@@ -242,34 +242,31 @@ void TestIcons::enlargementsAreWholeMultiples()
                      qPrintable(QString("pixel %1,%2 differs").arg(x).arg(y)));
 }
 
-// The .ico: a directory of four PNG images, 16, 32, 48 and 256 pixels, each
-// the same picture as the icon theme's file of that size.
+void TestIcons::windowsIconHoldsTheThemeSizes_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("size");
+    QTest::newRow("first image, 16 px") << 0 << 16;
+    QTest::newRow("second image, 32 px") << 1 << 32;
+    QTest::newRow("third image, 48 px") << 2 << 48;
+    QTest::newRow("fourth image, 256 px") << 3 << 256;
+}
+
+// The .ico, as Qt's own reader decodes it: four images, each the same
+// picture as the icon theme's file of its size.
 void TestIcons::windowsIconHoldsTheThemeSizes()
 {
-    QFile file(CORVENNA_PICTURE_DIR "/corvenna.ico");
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray ico = file.readAll();
-    const auto *bytes = reinterpret_cast<const uchar *>(ico.constData());
-    QVERIFY(ico.size() >= 6);
-    QCOMPARE(qFromLittleEndian<quint16>(bytes), quint16{0});
-    QCOMPARE(qFromLittleEndian<quint16>(bytes + 2), quint16{1});
-    const QList<int> sizes = {16, 32, 48, 256};
-    QCOMPARE(qFromLittleEndian<quint16>(bytes + 4), quint16(sizes.size()));
-    QVERIFY(ico.size() >= 6 + 16 * sizes.size());
-    for (qsizetype i = 0; i < sizes.size(); ++i) {
-        const uchar *entry = bytes + 6 + 16 * i;
-        const int size = sizes[i];
-        QCOMPARE(int(entry[0]), size % 256);
-        QCOMPARE(int(entry[1]), size % 256);
-        const auto length = qFromLittleEndian<quint32>(entry + 8);
-        const auto offset = qFromLittleEndian<quint32>(entry + 12);
-        QVERIFY(offset + length <= quint32(ico.size()));
-        const QByteArray png = ico.mid(offset, length);
-        QVERIFY2(png.startsWith("\x89PNG\r\n\x1a\n"), "entry is not a PNG");
-        const QImage image = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(image.size(), QSize(size, size));
-        QCOMPARE(image, loaded(themeFile(size)));
-    }
+    QFETCH(int, index);
+    QFETCH(int, size);
+    QImageReader reader(QStringLiteral(CORVENNA_PICTURE_DIR "/corvenna.ico"));
+    QVERIFY2(reader.canRead(), qPrintable(reader.errorString()));
+    QCOMPARE(reader.format(), QByteArray("ico"));
+    QCOMPARE(reader.imageCount(), 4);
+    QVERIFY(reader.jumpToImage(index));
+    const QImage image = reader.read();
+    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(image.size(), QSize(size, size));
+    QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), loaded(themeFile(size)));
 }
 
 QTEST_GUILESS_MAIN(TestIcons)

@@ -26,7 +26,7 @@ struct Input {
     std::array<std::u16string, 4> fields; // h1, h2, w1, w2
 };
 
-Input Decode(const std::uint8_t *data, std::size_t size)
+Input decode(const std::uint8_t *data, std::size_t size)
 {
     Input input;
     if (size == 0)
@@ -46,64 +46,118 @@ Input Decode(const std::uint8_t *data, std::size_t size)
     return input;
 }
 
-void Require(bool property)
+void require(bool property)
 {
     if (!property)
         __builtin_trap();
 }
 
-bool SameDouble(double a, double b)
+bool sameDouble(double a, double b)
 {
     return a == b && std::signbit(a) == std::signbit(b);
 }
 
-std::u16string ShortestText(double value)
+std::u16string shortestText(double value)
 {
     std::array<char, 32> buffer;
     const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     return std::u16string(buffer.data(), written.ptr);
 }
 
-std::u16string WithoutLeadingBlanks(const std::u16string &text)
+std::u16string withoutLeadingBlanks(const std::u16string &text)
 {
     const auto first = text.find_first_not_of(u" \t");
     return first == std::u16string::npos ? std::u16string() : text.substr(first);
 }
 
-void CheckNumber(const std::u16string &text)
+// The reading's grammar, written out on its own: blanks, one optional sign,
+// digits with an optional "." and digits (at least one digit in all), an
+// optional exponent with an optional sign and at least one digit, blanks.
+bool inGrammar(std::u16string_view text)
+{
+    const auto isDigit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    const auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t'; };
+    std::size_t i = 0;
+    const auto take = [&](auto accepts) {
+        const std::size_t start = i;
+        while (i < text.size() && accepts(text[i]))
+            ++i;
+        return i - start;
+    };
+    const auto takeOne = [&](auto accepts) {
+        if (i == text.size() || !accepts(text[i]))
+            return false;
+        ++i;
+        return true;
+    };
+    const auto isSign = [](char16_t c) { return c == u'+' || c == u'-'; };
+
+    take(isBlank);
+    takeOne(isSign);
+    std::size_t digits = take(isDigit);
+    if (takeOne([](char16_t c) { return c == u'.'; }))
+        digits += take(isDigit);
+    if (digits == 0)
+        return false;
+    if (takeOne([](char16_t c) { return c == u'e' || c == u'E'; })) {
+        takeOne(isSign);
+        if (take(isDigit) == 0)
+            return false;
+    }
+    take(isBlank);
+    return i == text.size();
+}
+
+bool hasMessage(const CalcOutcome &outcome, std::u16string_view message)
+{
+    return outcome.Message == message && outcome.ResultText.empty();
+}
+
+void checkNumber(const std::u16string &text)
 {
     const bool numeric = IsNumericText(text);
     const double value = TextToReal(text);
-    Require(numeric == std::isfinite(value));
-    Require(numeric || std::isnan(value));
+    require(numeric == inGrammar(text));
+    require(numeric != std::isnan(value));
 
     // Blanks around a text never change how it reads.
     const std::u16string padded = u" \t" + text + u"\t ";
-    Require(IsNumericText(padded) == numeric);
+    require(IsNumericText(padded) == numeric);
     if (!numeric)
         return;
-    Require(SameDouble(TextToReal(padded), value));
+    require(sameDouble(TextToReal(padded), value));
 
-    // A number is ASCII through and through.
-    Require(std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }));
-
-    // Its shortest form reads back as the same double.
-    Require(SameDouble(TextToReal(ShortestText(value)), value));
+    if (std::isfinite(value)) {
+        // Its shortest form reads back as the same double.
+        require(sameDouble(TextToReal(shortestText(value)), value));
+    } else {
+        // Too large for a double: the calculation says so, as height or weight.
+        constexpr std::u16string_view outOfRange =
+            u"You didnt enter values that give a BMI within range";
+        require(hasMessage(CalcBmi(true, text, u"", u"75", u""), outOfRange));
+        require(hasMessage(CalcBmi(true, u"180", u"", text, u""), outOfRange));
+    }
+    if (value == 0) {
+        // Zero, or too small for a double: a zero height, a weight of nothing.
+        require(hasMessage(CalcBmi(true, text, u"", u"75", u""),
+                           u"You didnt enter a non-zero value for height"));
+        require(CalcBmi(true, u"180", u"", text, u"").ResultText == u"0.00");
+    }
 
     // A letter after it spoils it.
-    Require(!IsNumericText(text + u"x"));
+    require(!IsNumericText(text + u"x"));
 
     // One sign in front negates it or keeps it; a second sign spoils it.
-    const std::u16string bare = WithoutLeadingBlanks(text);
+    const std::u16string bare = withoutLeadingBlanks(text);
     if (bare.front() == u'+' || bare.front() == u'-') {
-        Require(!IsNumericText(u"-" + bare) && !IsNumericText(u"+" + bare));
+        require(!IsNumericText(u"-" + bare) && !IsNumericText(u"+" + bare));
     } else {
-        Require(SameDouble(TextToReal(u"-" + bare), -value));
-        Require(SameDouble(TextToReal(u"+" + bare), value));
+        require(sameDouble(TextToReal(u"-" + bare), -value));
+        require(sameDouble(TextToReal(u"+" + bare), value));
     }
 }
 
-bool LooksLikeResult(std::u16string_view text)
+bool looksLikeResult(std::u16string_view text)
 {
     if (text == u"-0.00")
         return false;
@@ -117,7 +171,7 @@ bool LooksLikeResult(std::u16string_view text)
            isDigit(text[point + 1]) && isDigit(text[point + 2]);
 }
 
-bool IsKnownMessage(std::u16string_view message)
+bool isKnownMessage(std::u16string_view message)
 {
     constexpr std::array<std::u16string_view, 8> messages{
         u"You didnt enter a numerical value for height (centimeters)",
@@ -132,18 +186,18 @@ bool IsKnownMessage(std::u16string_view message)
     return std::find(messages.begin(), messages.end(), message) != messages.end();
 }
 
-void CheckOutcome(const Input &input)
+void checkOutcome(const Input &input)
 {
     const auto &[h1, h2, w1, w2] = input.fields;
     const CalcOutcome outcome = CalcBmi(input.UnitSet, h1, h2, w1, w2);
-    Require(outcome.Message.empty() != outcome.ResultText.empty());
-    Require(outcome.Message.empty() || IsKnownMessage(outcome.Message));
-    Require(outcome.ResultText.empty() || LooksLikeResult(outcome.ResultText));
+    require(outcome.Message.empty() != outcome.ResultText.empty());
+    require(outcome.Message.empty() || isKnownMessage(outcome.Message));
+    require(outcome.ResultText.empty() || looksLikeResult(outcome.ResultText));
 
     // The metric scale never looks at the second fields.
     if (input.UnitSet) {
         const CalcOutcome without = CalcBmi(true, h1, u"x", w1, u"x");
-        Require(without.Message == outcome.Message && without.ResultText == outcome.ResultText);
+        require(without.Message == outcome.Message && without.ResultText == outcome.ResultText);
     }
 }
 
@@ -151,9 +205,9 @@ void CheckOutcome(const Input &input)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const Input input = Decode(data, size);
+    const Input input = decode(data, size);
     for (const std::u16string &field : input.fields)
-        CheckNumber(field);
-    CheckOutcome(input);
+        checkNumber(field);
+    checkOutcome(input);
     return 0;
 }

@@ -69,7 +69,22 @@ void BmiTest::calcBmi_data()
     refused("metric weight tested before zero height", Metric, {"0", "", "kg", ""}, NoKilograms);
     refused("metric start values", Metric, {"0", "0", "0", "0"}, ZeroHeight);
     refused("metric minus zero height", Metric, {"-0", "", "75", ""}, ZeroHeight);
-    refused("metric square underflows", Metric, {"1e-170", "", "75", ""}, ZeroHeight);
+    refused("metric height rounds to zero", Metric, {"1e-400", "", "75", ""}, ZeroHeight);
+    refused("metric height of 400 zeros then one", Metric,
+            {"0." + QString(400, u'0') + "1", "", "75", ""}, ZeroHeight);
+    refused("metric zero height before infinite weight", Metric, {"0", "", "1e400", ""},
+            ZeroHeight);
+    // Not zero, so not the zero-height report: the square has underflowed.
+    refused("metric square underflows", Metric, {"1e-170", "", "75", ""}, OutOfRange);
+    refused("metric height 1e-200 cm", Metric, {"1e-200", "", "75", ""}, OutOfRange);
+    refused("metric smallest subnormal height", Metric, {"4.9e-324", "", "75", ""}, OutOfRange);
+    refused("metric height overflows", Metric, {"1e400", "", "75", ""}, OutOfRange);
+    refused("metric height of one and 400 zeros", Metric, {"1" + QString(400, u'0'), "", "75", ""},
+            OutOfRange);
+    refused("metric weight overflows", Metric, {"180", "", "1e400", ""}, OutOfRange);
+    refused("metric negative weight overflows", Metric, {"180", "", "-1e400", ""}, OutOfRange);
+    index("metric weight rounds to zero", Metric, {"180", "", "1e-400", ""}, "0.00");
+    index("metric negative weight rounds to zero", Metric, {"180", "", "-1e-400", ""}, "0.00");
     refused("metric index overflows", Metric, {"1", "", "1e308", ""}, OutOfRange);
     refused("metric negative index overflows", Metric, {"1", "", "-1e308", ""}, OutOfRange);
     // The index would be a finite 0 here, but nothing sound stands behind it.
@@ -97,6 +112,14 @@ void BmiTest::calcBmi_data()
     refused("us feet overflow", UsStandard, {"1e307", "0", "165", "0"}, OutOfRange);
     refused("us height and pounds overflow", UsStandard, {"1e308", "0", "1.7e308", "1.7e308"},
             OutOfRange);
+    refused("us feet round to zero", UsStandard, {"1e-400", "0", "165", "0"}, ZeroHeight);
+    refused("us inches round to zero", UsStandard, {"0", "-1e-400", "165", "0"}, ZeroHeight);
+    refused("us square underflows", UsStandard, {"0", "1e-170", "165", "0"}, OutOfRange);
+    refused("us feet infinite", UsStandard, {"1e400", "0", "165", "0"}, OutOfRange);
+    refused("us infinities cancel out", UsStandard, {"1e400", "-1e400", "165", "0"}, OutOfRange);
+    refused("us pounds infinite", UsStandard, {"5", "10", "1e400", "0"}, OutOfRange);
+    refused("us weights cancel out", UsStandard, {"5", "10", "1e400", "-1e400"}, OutOfRange);
+    index("us ounces round to zero", UsStandard, {"5", "10", "165", "1e-400"}, "23.68");
 }
 
 void BmiTest::calcBmi()

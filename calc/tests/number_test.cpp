@@ -5,9 +5,12 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 // IsNumericText and TextToReal side by side: a text passes exactly when it
-// converts, and converts to the double the compiler makes of the same literal.
+// converts, and converts to the double the compiler makes of the same literal;
+// a number beyond the range of a double converts to the infinity or the zero
+// it rounds to.
 class NumberTest : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,8 @@ void fail(const char *name, const QString &text)
 {
     QTest::newRow(name) << text << false << std::nan("");
 }
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 QString longText(qsizetype zeros, const QString &tail)
 {
@@ -64,6 +69,27 @@ void NumberTest::reading_data()
     pass("mixed blanks around sign", " \t -3 \t ", -3.0);
     pass("long leading zeros", longText(19997, "1.5"), 1.5);
     pass("long fraction", "0." + QString(19998, u'3'), 1.0 / 3.0);
+    pass("largest before overflow", "1.7976931348623158e308", DBL_MAX);
+    pass("rounds up to smallest subnormal", "3e-324", 4.9e-324);
+
+    // Beyond the range of a double: the infinity or the zero the text rounds to.
+    pass("overflow", "1e400", Infinity);
+    pass("negative overflow", "-1e400", -Infinity);
+    pass("plus overflow", "+1e400", Infinity);
+    pass("just past largest", "1.7976931348623159e308", Infinity);
+    pass("one and 400 zeros", "1" + QString(400, u'0'), Infinity);
+    pass("long overflow", "1" + QString(19999, u'0'), Infinity);
+    pass("huge exponent", "1e99999999999999999999", Infinity);
+    pass("overflow despite negative exponent", "1" + QString(400, u'0') + "e-50", Infinity);
+    pass("overflow around blanks", " -1e400\t", -Infinity);
+    pass("underflow to zero", "1e-400", 0.0);
+    pass("negative underflow", "-1e-400", -0.0);
+    pass("point 400 zeros one", "0." + QString(400, u'0') + "1", 0.0);
+    pass("huge negative exponent", "1e-99999999999999999999", 0.0);
+    pass("underflow despite positive exponent", "0." + QString(400, u'0') + "1e50", 0.0);
+    pass("below half the smallest subnormal", "2e-324", 0.0);
+    pass("zero with huge exponent", "0e99999999999999999999", 0.0);
+    pass("long digits back in range", "0." + QString(400, u'0') + "1e400", 0.1);
 
     fail("empty", "");
     fail("blanks only", " \t ");
@@ -99,10 +125,9 @@ void NumberTest::reading_data()
     fail("hex float", "0x1p3");
     fail("unit", "180cm");
     fail("letter", "a");
-    fail("overflow", "1e400");
-    fail("negative overflow", "-1e400");
-    fail("just past largest", "1.7976931348623159e308");
-    fail("underflow to zero", "1e-400");
+    fail("overflow with unit", "1e400kg");
+    fail("overflow then point", "1e400.5");
+    fail("long overflow then letter", "1" + QString(400, u'0') + "x");
     fail("embedded nul", QString::fromUtf16(u"18\u00000", 4));
     fail("arabic-indic digits", QString::fromUtf16(u"\u0661\u0668\u0660"));
     // Their low bytes read "180": a careless narrowing would pass them.
@@ -116,7 +141,6 @@ void NumberTest::reading_data()
     fail("long garbage at end", longText(19999, "x"));
     fail("long non-ascii at end", longText(19999, QString::fromUtf16(u"\u0660")));
     fail("long inner blank", longText(10000, " ") + QString(9999, u'0'));
-    fail("long overflow", "1" + QString(19999, u'0'));
 }
 
 void NumberTest::reading()

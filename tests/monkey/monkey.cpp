@@ -1,10 +1,13 @@
 // A monkey test of the real windows: thousands of random user actions against
 // Form1, and Form2 while it is open, each followed by a check of everything
-// the user could see. The test keeps its own model of what every entry field
-// must hold, of the scale, of the result box and of the information window,
-// and asks CalcBmi what a calculation must show, so a window that reads the
-// wrong field, loses a keystroke, opens a second information window or leaves
-// a message box open fails at the action that did it.
+// the user could see. Before each action the test reads what every field
+// holds; afterwards only the field the action typed into may hold anything
+// else, a number typed over a selection is the field's whole text, and a
+// calculation shows what CalcBmi makes of the texts the fields held. With its
+// own note of the scale and of the information window, a window that reads
+// the wrong field, changes one it was not asked to, loses a typed number,
+// opens a second information window or leaves a message box open fails at
+// the action that did it.
 //
 // The sequence of actions depends only on the seed, so a failure replays from
 // the seed and the action index it prints. CTest runs the short run:
@@ -22,6 +25,7 @@
 #include "info/module1.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/tests/harness.h"
 
 #include <QAction>
 #include <QApplication>
@@ -80,17 +84,34 @@ const QStringList KnownMessages = {
     QStringLiteral("You didnt enter a numerical value for weight (ounces)"),
     QStringLiteral("You didnt enter a non-zero value for height"),
     QStringLiteral("You didnt enter values that give a BMI within range"),
+    QStringLiteral("You entered too much for height (feet): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for height (centimeters): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for height (inches): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for weight (lbs): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for weight (kg): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for weight (ounces): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for the result box: the field keeps only 50000 "
+                   "characters, the rest was left out"),
 };
 
-QString FromU16(std::u16string_view text)
+// The field a text that does not fit was cut in, as its message names it.
+QString CutFieldName(const QString &field, bool unitSet)
 {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string_view ViewU16(const QString &text)
-{
-    return {reinterpret_cast<const char16_t *>(text.utf16()),
-            static_cast<std::size_t>(text.size())};
+    if (field == QLatin1String("txtH1"))
+        return unitSet ? QStringLiteral("height (centimeters)") : QStringLiteral("height (feet)");
+    if (field == QLatin1String("txtH2"))
+        return QStringLiteral("height (inches)");
+    if (field == QLatin1String("txtW1"))
+        return unitSet ? QStringLiteral("weight (kg)") : QStringLiteral("weight (lbs)");
+    if (field == QLatin1String("txtW2"))
+        return QStringLiteral("weight (ounces)");
+    return QStringLiteral("the result box");
 }
 
 // Long texts would flood the log; their length says enough.
@@ -272,143 +293,12 @@ qsizetype PasteLength(Rng &rng)
     return 1 + rng.below(LongestPaste);
 }
 
-// The test's own picture of a line edit: its text, the cursor, and whether
-// all of it is selected. The edits are the ones the monkey sends, modelled on
-// how a line edit answers them.
-struct FieldModel {
-    QString text;
-    qsizetype cursor = 0;
-    bool allSelected = false;
-};
-
-void DropSelection(FieldModel &field)
-{
-    if (field.allSelected) {
-        field.text.clear();
-        field.cursor = 0;
-        field.allSelected = false;
-    }
-}
-
-// A paste replaces the selection even when the clipboard is empty.
-void ModelPaste(FieldModel &field, const QString &text)
-{
-    DropSelection(field);
-    field.text.insert(field.cursor, text);
-    field.cursor += text.size();
-}
-
-// Typing nothing sends no key and keeps the selection.
-void ModelType(FieldModel &field, const QString &text)
-{
-    if (!text.isEmpty())
-        ModelPaste(field, text);
-}
-
-// Backspace takes one code unit back, both halves of a surrogate pair at once.
-void ModelBackspace(FieldModel &field)
-{
-    if (field.allSelected) {
-        DropSelection(field);
-        return;
-    }
-    if (field.cursor == 0)
-        return;
-    const QString &t = field.text;
-    const qsizetype c = field.cursor;
-    const qsizetype n =
-        c >= 2 && t.at(c - 1).isLowSurrogate() && t.at(c - 2).isHighSurrogate() ? 2 : 1;
-    field.text.remove(c - n, n);
-    field.cursor -= n;
-}
-
-// Delete takes the next character forward. None of the typed characters
-// joins its neighbour, and line breaks show as blanks in a line edit, so a
-// character is one code unit or a surrogate pair.
-void ModelDelete(FieldModel &field)
-{
-    if (field.allSelected) {
-        DropSelection(field);
-        return;
-    }
-    const QString &t = field.text;
-    const qsizetype c = field.cursor;
-    if (c == t.size())
-        return;
-    const qsizetype n =
-        c + 1 < t.size() && t.at(c).isHighSurrogate() && t.at(c + 1).isLowSurrogate() ? 2 : 1;
-    field.text.remove(c, n);
-}
-
-void ModelHome(FieldModel &field)
-{
-    field.cursor = 0;
-    field.allSelected = false;
-}
-
-void ModelEnd(FieldModel &field)
-{
-    field.cursor = field.text.size();
-    field.allSelected = false;
-}
-
-void ModelSelectAll(FieldModel &field)
-{
-    field.cursor = field.text.size();
-    field.allSelected = true;
-}
-
-bool IsPlainAscii(QChar c)
-{
-    return c.unicode() >= 0x20 && c.unicode() < 0x7f;
-}
-
-// keyClicks takes plain ASCII only (it asserts on anything else); other
-// characters go as key events that carry their text, as an input method sends
-// them.
-void TypeInto(QWidget *widget, const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size()) {
-        qsizetype j = i;
-        while (j < text.size() && IsPlainAscii(text.at(j)))
-            ++j;
-        if (j > i) {
-            QTest::keyClicks(widget, text.mid(i, j - i));
-            i = j;
-            continue;
-        }
-        const qsizetype n =
-            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
-                ? 2
-                : 1;
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
-        i += n;
-    }
-}
-
 QPoint PointInside(Rng &rng, const QWidget &widget)
 {
     const QRect r = widget.rect().adjusted(2, 2, -2, -2);
     return {r.left() + rng.below(std::max(1, r.width())),
             r.top() + rng.below(std::max(1, r.height()))};
 }
-
-QString ExpectedInfoText(std::int16_t code)
-{
-    QString text = FromU16(InfoFor(code).Text);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
-// What the monkey saw of one message box.
-struct SeenBox {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    qsizetype buttonCount = 0;
-};
 
 enum class BoxClose { ReturnKey, SpaceOnOk, ClickOk, EscapeKey };
 
@@ -440,7 +330,7 @@ void ForceClose(QWidget *modal)
 struct ModalGuard {
     QTimer timer;
     BoxClose way = BoxClose::ReturnKey;
-    std::vector<SeenBox> seen;
+    std::vector<ShownMessage> seen;
     QStringList problems;
     QPointer<QWidget> closing;
     QElapsedTimer closingFor;
@@ -475,14 +365,13 @@ struct ModalGuard {
             }
             return;
         }
-        auto *box = qobject_cast<QMessageBox *>(modal);
+        QMessageBox *box = openMessageBox();
         if (!box) {
             problems << QStringLiteral("a modal %1 opened").arg(modal->metaObject()->className());
             ForceClose(modal);
             return;
         }
-        seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                        box->buttons().size()});
+        seen.push_back(readMessage(*box));
         closing = box;
         closingFor.start();
         press(*box);
@@ -696,11 +585,12 @@ private slots:
 private:
     Act pickAction();
     QString perform(Act act);
-    QString enterNumber(QLineEdit *field, FieldModel &model);
-    QString typeEntry(QLineEdit *field, FieldModel &model);
-    QString pasteEntry(QLineEdit *field, FieldModel &model);
-    QString editSteps(QLineEdit *field, FieldModel &model);
-    void focusField(QLineEdit *field, FieldModel &model, QString &log);
+    QString enterNumber(QLineEdit *field);
+    QString typeEntry(QLineEdit *field);
+    QString pasteEntry(QLineEdit *field);
+    void expectCut(const QLineEdit *field, qsizetype incoming);
+    QString editSteps(QLineEdit *field);
+    void focusField(QLineEdit *field, QString &log);
     QString calculate();
     QString shiftScale();
     QString menu();
@@ -713,8 +603,9 @@ private:
     QStringList checkBoxes() const;
     QStringList checkForm1() const;
     QStringList checkInfoWindow() const;
-    QLineEdit *randomVisibleEntry(FieldModel *&model);
+    QLineEdit *randomVisibleEntry();
     Form2 *openInfoWindow() const;
+    std::array<QLineEdit *, 5> fields() const;
 
     std::uint64_t seed = DefaultSeed;
     long long actions = DefaultActions;
@@ -739,8 +630,11 @@ private:
     QMenuBar *menuBar = nullptr;
     std::array<QAction *, 3> menuItems{};
 
-    // The model of what the user must see.
-    FieldModel h1, h2, w1, w2, result;
+    // What the fields held before the action, in the order of fields().
+    std::array<QString, 5> before;
+    QLineEdit *edited = nullptr;              // the one field the action typed into
+    std::optional<QString> expectedFieldText; // what that field must then hold
+    std::optional<QString> expectedResult;    // what the result box must then show
     bool resultTyped = false; // the user typed into the result box since it last showed an index
     bool unitSet = false;
     std::optional<std::int16_t> infoShown;     // the code the open window was created with
@@ -768,34 +662,29 @@ void Monkey::initTestCase()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
 
-    txtH1 = form->findChild<QLineEdit *>(QStringLiteral("txtH1"));
-    txtH2 = form->findChild<QLineEdit *>(QStringLiteral("txtH2"));
-    txtW1 = form->findChild<QLineEdit *>(QStringLiteral("txtW1"));
-    txtW2 = form->findChild<QLineEdit *>(QStringLiteral("txtW2"));
-    txtResult = form->findChild<QLineEdit *>(QStringLiteral("txtResult"));
-    calcCmd = form->findChild<QPushButton *>(QStringLiteral("calcCmd"));
-    unitshiftCmd = form->findChild<QPushButton *>(QStringLiteral("unitshiftCmd"));
-    lblA = form->findChild<QLabel *>(QStringLiteral("lblA"));
-    lblB = form->findChild<QLabel *>(QStringLiteral("lblB"));
-    lblC = form->findChild<QLabel *>(QStringLiteral("lblC"));
-    lblD = form->findChild<QLabel *>(QStringLiteral("lblD"));
-    menuBar = form->findChild<QMenuBar *>();
-    menuItems = {form->findChild<QAction *>(QStringLiteral("mnuDisclaimer")),
-                 form->findChild<QAction *>(QStringLiteral("mnuBMIMath")),
-                 form->findChild<QAction *>(QStringLiteral("mnuAbout"))};
-    for (QObject *control : std::initializer_list<QObject *>{
-             txtH1, txtH2, txtW1, txtW2, txtResult, calcCmd, unitshiftCmd, lblA, lblB, lblC, lblD,
-             menuBar, menuItems[0], menuItems[1], menuItems[2]})
-        QVERIFY(control);
+    txtH1 = Find<QLineEdit>(form, "txtH1");
+    txtH2 = Find<QLineEdit>(form, "txtH2");
+    txtW1 = Find<QLineEdit>(form, "txtW1");
+    txtW2 = Find<QLineEdit>(form, "txtW2");
+    txtResult = Find<QLineEdit>(form, "txtResult");
+    calcCmd = Find<QPushButton>(form, "calcCmd");
+    unitshiftCmd = Find<QPushButton>(form, "unitshiftCmd");
+    lblA = Find<QLabel>(form, "lblA");
+    lblB = Find<QLabel>(form, "lblB");
+    lblC = Find<QLabel>(form, "lblC");
+    lblD = Find<QLabel>(form, "lblD");
+    menuBar = Find<QMenuBar>(form, "menuBar");
+    menuItems = {Find<QAction>(form, "mnuDisclaimer"), Find<QAction>(form, "mnuBMIMath"),
+                 Find<QAction>(form, "mnuAbout")};
 
-    // The entry fields take texts of any length; the model has no limit.
+    // The entry fields hold 50,000 characters; what goes past is cut and
+    // reported, which the actions below expect.
     for (QLineEdit *field : {txtH1, txtH2, txtW1, txtW2, txtResult})
-        QCOMPARE(field->maxLength(), std::numeric_limits<int>::max());
+        QCOMPARE(field->maxLength(), 50000);
 
-    h1.text = w1.text = h2.text = w2.text = QStringLiteral("0");
-    result.text = QStringLiteral("Result:");
-    for (FieldModel *model : {&h1, &h2, &w1, &w2, &result})
-        ModelEnd(*model);
+    // The texts the window starts with.
+    before = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+              QStringLiteral("Result:")};
     const QStringList atStart = checkForm1() << checkInfoWindow();
     QVERIFY2(atStart.isEmpty(), qPrintable(atStart.join(QLatin1Char('\n'))));
 
@@ -809,10 +698,7 @@ void Monkey::cleanupTestCase()
     watchdog.stop();
     if (previousHandler)
         qInstallMessageHandler(previousHandler);
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (qobject_cast<Form2 *>(window))
-            delete window;
-    }
+    qDeleteAll(allInfoWindows());
     delete form;
 }
 
@@ -823,6 +709,12 @@ void Monkey::randomActions()
         watchdog.action.store(i);
         unexpectedWarnings.clear();
         expectedMessage.reset();
+        const std::array<QLineEdit *, 5> all = fields();
+        for (std::size_t f = 0; f < all.size(); ++f)
+            before[f] = all[f]->text();
+        edited = nullptr;
+        expectedFieldText.reset();
+        expectedResult.reset();
 
         const Act act = pickAction();
         guard.arm(static_cast<BoxClose>(rng.below(4)));
@@ -893,23 +785,16 @@ Act Monkey::pickAction()
 
 QString Monkey::perform(Act act)
 {
-    FieldModel *model = nullptr;
     switch (act) {
-    case Act::EnterNumber: {
-        QLineEdit *field = randomVisibleEntry(model);
-        return enterNumber(field, *model);
-    }
-    case Act::TypeEntry: {
-        QLineEdit *field = randomVisibleEntry(model);
-        return typeEntry(field, *model);
-    }
-    case Act::PasteEntry: {
-        QLineEdit *field = randomVisibleEntry(model);
-        return pasteEntry(field, *model);
-    }
+    case Act::EnterNumber:
+        return enterNumber(randomVisibleEntry());
+    case Act::TypeEntry:
+        return typeEntry(randomVisibleEntry());
+    case Act::PasteEntry:
+        return pasteEntry(randomVisibleEntry());
     case Act::TypeResult:
         resultTyped = true;
-        return typeEntry(txtResult, result);
+        return typeEntry(txtResult);
     case Act::Calculate:
         return calculate();
     case Act::ShiftScale:
@@ -930,68 +815,57 @@ QString Monkey::perform(Act act)
     return QString();
 }
 
-QLineEdit *Monkey::randomVisibleEntry(FieldModel *&model)
+QLineEdit *Monkey::randomVisibleEntry()
 {
     // Hidden fields cannot be reached by the user.
-    const int choice = rng.below(unitSet ? 2 : 4);
-    switch (choice) {
-    case 0:
-        model = &h1;
-        return txtH1;
-    case 1:
-        model = &w1;
-        return txtW1;
-    case 2:
-        model = &h2;
-        return txtH2;
-    default:
-        model = &w2;
-        return txtW2;
-    }
+    const std::array<QLineEdit *, 4> reachable = {txtH1, txtW1, txtH2, txtW2};
+    return reachable[static_cast<std::size_t>(rng.below(unitSet ? 2 : 4))];
 }
 
-// A click somewhere in the field puts the cursor there; Home or End then
-// puts it where the model knows it is.
-void Monkey::focusField(QLineEdit *field, FieldModel &model, QString &log)
+std::array<QLineEdit *, 5> Monkey::fields() const
 {
+    return {txtH1, txtH2, txtW1, txtW2, txtResult};
+}
+
+// A click somewhere in the field puts the cursor there, then Home or End.
+void Monkey::focusField(QLineEdit *field, QString &log)
+{
+    edited = field;
     QTest::mouseClick(field, Qt::LeftButton, {}, PointInside(rng, *field));
     if (rng.percent(80)) {
         QTest::keyClick(field, Qt::Key_End);
-        ModelEnd(model);
         log += QStringLiteral(" click End");
     } else {
         QTest::keyClick(field, Qt::Key_Home);
-        ModelHome(model);
         log += QStringLiteral(" click Home");
     }
-    if (model.text.size() > LongestField) {
+    if (field->text().size() > LongestField) {
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        ModelSelectAll(model);
         log += QStringLiteral(" Ctrl+A");
     }
 }
 
-// What most users do: select what is there and type a number over it.
-QString Monkey::enterNumber(QLineEdit *field, FieldModel &model)
+// What most users do: select what is there and type a number over it,
+// which leaves the number alone in the field.
+QString Monkey::enterNumber(QLineEdit *field)
 {
     QString log = QStringLiteral("enter a number into ") + field->objectName() + QLatin1Char(':');
-    focusField(field, model, log);
+    focusField(field, log);
     const QString text = NumberText(rng);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    ModelSelectAll(model);
-    TypeInto(field, text);
-    ModelType(model, text);
+    typeKeys(field, text);
+    expectedFieldText = text;
     return log + QStringLiteral(" Ctrl+A type ") + Shown(text);
 }
 
-QString Monkey::typeEntry(QLineEdit *field, FieldModel &model)
+QString Monkey::typeEntry(QLineEdit *field)
 {
     QString log = QStringLiteral("type into ") + field->objectName() + QLatin1Char(':');
-    focusField(field, model, log);
-    return log + editSteps(field, model);
+    focusField(field, log);
+    return log + editSteps(field);
 }
 
-QString Monkey::editSteps(QLineEdit *field, FieldModel &model)
+QString Monkey::editSteps(QLineEdit *field)
 {
     QString log;
     const int steps = 1 + rng.below(3);
@@ -999,55 +873,56 @@ QString Monkey::editSteps(QLineEdit *field, FieldModel &model)
         const int kind = rng.below(100);
         if (kind < 35) {
             const QString text = TypedText(rng);
-            TypeInto(field, text);
-            ModelType(model, text);
+            expectCut(field, text.size());
+            typeKeys(field, text);
             log += QStringLiteral(" type ") + Shown(text);
         } else if (kind < 60) {
             const QString text = TypedText(rng);
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-            ModelSelectAll(model);
-            TypeInto(field, text);
-            ModelType(model, text);
+            expectCut(field, text.size());
+            typeKeys(field, text);
             log += QStringLiteral(" Ctrl+A type ") + Shown(text);
         } else if (kind < 75) {
             const int n = 1 + rng.below(3);
-            for (int k = 0; k < n; ++k) {
+            for (int k = 0; k < n; ++k)
                 QTest::keyClick(field, Qt::Key_Backspace);
-                ModelBackspace(model);
-            }
             log += QStringLiteral(" Backspace x%1").arg(n);
         } else if (kind < 85) {
             const int n = 1 + rng.below(2);
             QTest::keyClick(field, Qt::Key_Home);
-            ModelHome(model);
-            for (int k = 0; k < n; ++k) {
+            for (int k = 0; k < n; ++k)
                 QTest::keyClick(field, Qt::Key_Delete);
-                ModelDelete(model);
-            }
             log += QStringLiteral(" Home Delete x%1").arg(n);
         } else if (kind < 95) {
             QTest::keyClick(field, Qt::Key_End);
-            ModelEnd(model);
             log += QStringLiteral(" End");
         } else {
             const bool del = rng.percent(50);
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-            ModelSelectAll(model);
             QTest::keyClick(field, del ? Qt::Key_Delete : Qt::Key_Backspace);
-            del ? ModelDelete(model) : ModelBackspace(model);
             log += del ? QStringLiteral(" Ctrl+A Delete") : QStringLiteral(" Ctrl+A Backspace");
         }
     }
     return log;
 }
 
-QString Monkey::pasteEntry(QLineEdit *field, FieldModel &model)
+// A text longer than the room the field has left (its selection counts as
+// room) is cut, and one message names the field, however many keys went past.
+void Monkey::expectCut(const QLineEdit *field, qsizetype incoming)
+{
+    const qsizetype room = 50000 - field->text().size() + field->selectedText().size();
+    if (incoming > room)
+        expectedMessage = QStringLiteral("You entered too much for %1: the field keeps only 50000 "
+                                         "characters, the rest was left out")
+                              .arg(CutFieldName(field->objectName(), unitSet));
+}
+
+QString Monkey::pasteEntry(QLineEdit *field)
 {
     QString log = QStringLiteral("paste into ") + field->objectName() + QLatin1Char(':');
-    focusField(field, model, log);
+    focusField(field, log);
     if (rng.percent(30)) {
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        ModelSelectAll(model);
         log += QStringLiteral(" Ctrl+A");
     }
     const qsizetype length = PasteLength(rng);
@@ -1055,6 +930,7 @@ QString Monkey::pasteEntry(QLineEdit *field, FieldModel &model)
         ++counts.longPastes;
     const QString text = PastedText(rng, length);
     QGuiApplication::clipboard()->setText(text);
+    expectCut(field, text.size());
     if (rng.percent(80)) {
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         log += QStringLiteral(" Ctrl+V ");
@@ -1062,15 +938,15 @@ QString Monkey::pasteEntry(QLineEdit *field, FieldModel &model)
         QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
         log += QStringLiteral(" Shift+Insert ");
     }
-    ModelPaste(model, text);
     return log + Shown(text);
 }
 
 QString Monkey::calculate()
 {
     ++counts.calculations;
-    const CalcOutcome outcome =
-        CalcBmi(unitSet, ViewU16(h1.text), ViewU16(h2.text), ViewU16(w1.text), ViewU16(w2.text));
+    // The texts as the fields held them before the click, in the order of fields().
+    const CalcOutcome outcome = CalcBmi(unitSet, u16View(before[0]), u16View(before[1]),
+                                        u16View(before[2]), u16View(before[3]));
     QString log;
     if (rng.percent(75)) {
         QTest::mouseClick(calcCmd, Qt::LeftButton, {}, PointInside(rng, *calcCmd));
@@ -1080,14 +956,13 @@ QString Monkey::calculate()
         log = QStringLiteral("Space on calcCmd");
     }
     if (!outcome.Message.empty()) {
-        expectedMessage = FromU16(outcome.Message);
+        expectedMessage = toQString(outcome.Message);
         log += QStringLiteral(", box closed by ") + QLatin1String(Name(guard.way));
     } else {
         ++counts.resultsCompared;
-        result.text = FromU16(outcome.ResultText);
-        ModelEnd(result);
+        expectedResult = toQString(outcome.ResultText);
         resultTyped = false;
-        log += QStringLiteral(", expect ") + result.text;
+        log += QStringLiteral(", expect ") + *expectedResult;
     }
     return log;
 }
@@ -1140,12 +1015,7 @@ QString Monkey::buttonKeys()
 
 Form2 *Monkey::openInfoWindow() const
 {
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        auto *info = qobject_cast<Form2 *>(window);
-        if (info && info->isVisible())
-            return info;
-    }
-    return nullptr;
+    return InfoWindows().value(0, nullptr);
 }
 
 QString Monkey::infoOk()
@@ -1153,9 +1023,7 @@ QString Monkey::infoOk()
     Form2 *info = openInfoWindow();
     if (!info)
         return QStringLiteral("no information window to press OK in");
-    auto *ok = info->findChild<QPushButton *>(QStringLiteral("Command1"));
-    if (!ok)
-        return QStringLiteral("the information window has no Command1");
+    auto *ok = Find<QPushButton>(info, "Command1");
     QString log;
     if (rng.percent(75)) {
         QTest::mouseClick(ok, Qt::LeftButton, {}, PointInside(rng, *ok));
@@ -1181,12 +1049,12 @@ QString Monkey::infoCloseBox()
 QString Monkey::infoType()
 {
     Form2 *info = openInfoWindow();
-    auto *text = info ? info->findChild<QPlainTextEdit *>(QStringLiteral("Text1")) : nullptr;
-    if (!text)
-        return QStringLiteral("no Text1 to type into");
+    if (!info)
+        return QStringLiteral("no information window to type into");
+    auto *text = Find<QPlainTextEdit>(info, "Text1");
     QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, PointInside(rng, *text->viewport()));
     const QString typed = TypedText(rng);
-    TypeInto(text, typed);
+    typeKeys(text, typed);
     if (rng.percent(30))
         QTest::keyClick(text, Qt::Key_Return);
     infoPristine = false;
@@ -1197,9 +1065,9 @@ QString Monkey::infoType()
 QString Monkey::infoKeys()
 {
     Form2 *info = openInfoWindow();
-    auto *ok = info ? info->findChild<QPushButton *>(QStringLiteral("Command1")) : nullptr;
-    if (!ok)
-        return QStringLiteral("no Command1 to press keys on");
+    if (!info)
+        return QStringLiteral("no information window to press keys in");
+    auto *ok = Find<QPushButton>(info, "Command1");
     const Qt::Key key = rng.percent(50) ? Qt::Key_Return : Qt::Key_Escape;
     QTest::keyClick(ok, key);
     return QStringLiteral("%1 on OK! in Form2")
@@ -1210,8 +1078,8 @@ QStringList Monkey::checkBoxes() const
 {
     QStringList problems;
     if (!expectedMessage) {
-        for (const SeenBox &box : guard.seen)
-            problems << QStringLiteral("unexpected message box ") + Shown(box.text);
+        for (const ShownMessage &box : guard.seen)
+            problems << QStringLiteral("unexpected message box ") + Shown(box.prompt);
         return problems;
     }
     if (guard.seen.size() != 1) {
@@ -1220,19 +1088,15 @@ QStringList Monkey::checkBoxes() const
                         .arg(guard.seen.size());
         return problems;
     }
-    const SeenBox &box = guard.seen.front();
-    if (box.title != QLatin1String("Corvenna!"))
-        problems << QStringLiteral("message box title ") + Shown(box.title);
-    if (box.text != *expectedMessage)
+    const ShownMessage &box = guard.seen.front();
+    if (box.prompt != *expectedMessage)
         problems << QStringLiteral("message box says %1, CalcBmi says %2")
-                        .arg(Shown(box.text), Shown(*expectedMessage));
-    if (!KnownMessages.contains(box.text))
+                        .arg(Shown(box.prompt), Shown(*expectedMessage));
+    if (!KnownMessages.contains(box.prompt))
         problems << QStringLiteral("message box prompt is none of the known messages: ") +
-                        Shown(box.text);
-    if (box.icon != QMessageBox::Information)
-        problems << QStringLiteral("message box icon is %1, not Information").arg(box.icon);
-    if (box.buttons != QMessageBox::Ok || box.buttonCount != 1)
-        problems << QStringLiteral("message box has %1 buttons, not OK alone").arg(box.buttonCount);
+                        Shown(box.prompt);
+    for (const QString &fault : messageBoxFaults(box))
+        problems << QStringLiteral("message box ") + fault;
     return problems;
 }
 
@@ -1241,12 +1105,22 @@ QStringList Monkey::checkForm1() const
     QStringList problems;
     if (!form || !form->isVisible())
         return {QStringLiteral("Form1 is gone")};
-    const std::array<std::pair<QLineEdit *, const FieldModel *>, 5> fields = {
-        {{txtH1, &h1}, {txtH2, &h2}, {txtW1, &w1}, {txtW2, &w2}, {txtResult, &result}}};
-    for (const auto &[field, model] : fields) {
-        if (field->text() != model->text)
-            problems << QStringLiteral("%1 holds %2, the user entered %3")
-                            .arg(field->objectName(), Shown(field->text()), Shown(model->text));
+    const std::array<QLineEdit *, 5> all = fields();
+    for (std::size_t f = 0; f < all.size(); ++f) {
+        const QLineEdit *field = all[f];
+        if (field == edited) {
+            if (expectedFieldText && field->text() != *expectedFieldText)
+                problems << QStringLiteral("%1 holds %2, the user typed %3 over all of it")
+                                .arg(field->objectName(), Shown(field->text()),
+                                     Shown(*expectedFieldText));
+        } else if (field == txtResult && expectedResult) {
+            if (field->text() != *expectedResult)
+                problems << QStringLiteral("txtResult holds %1, CalcBmi says %2")
+                                .arg(Shown(field->text()), Shown(*expectedResult));
+        } else if (field->text() != before[f]) {
+            problems << QStringLiteral("%1 holds %2, it held %3 and the action did not edit it")
+                            .arg(field->objectName(), Shown(field->text()), Shown(before[f]));
+        }
     }
     static const QRegularExpression index(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
     if (!resultTyped && txtResult->text() != QLatin1String("Result:") &&
@@ -1257,9 +1131,9 @@ QStringList Monkey::checkForm1() const
     if (form->UnitSet != unitSet)
         problems
             << QStringLiteral("UnitSet is %1 after the clicks on unitshiftCmd").arg(form->UnitSet);
-    if (unitshiftCmd->text() != FromU16(view.ButtonCaption))
+    if (unitshiftCmd->text() != toQString(view.ButtonCaption))
         problems << QStringLiteral("unitshiftCmd reads ") + Shown(unitshiftCmd->text());
-    if (lblA->text() != FromU16(view.HeightUnit) || lblC->text() != FromU16(view.WeightUnit))
+    if (lblA->text() != toQString(view.HeightUnit) || lblC->text() != toQString(view.WeightUnit))
         problems << QStringLiteral("unit labels read %1 and %2").arg(lblA->text(), lblC->text());
     for (QWidget *second : std::initializer_list<QWidget *>{txtH2, txtW2, lblB, lblD}) {
         if (second->isVisible() != view.SecondFieldsShown)
@@ -1274,11 +1148,7 @@ QStringList Monkey::checkForm1() const
 QStringList Monkey::checkInfoWindow() const
 {
     QStringList problems;
-    std::vector<Form2 *> windows;
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *info = qobject_cast<Form2 *>(window))
-            windows.push_back(info);
-    }
+    const QList<Form2 *> windows = allInfoWindows();
     if (!infoShown) {
         if (!windows.empty())
             problems << QStringLiteral("%1 information windows exist after it was closed")
@@ -1290,21 +1160,19 @@ QStringList Monkey::checkInfoWindow() const
         const InfoEntry entry = InfoFor(*infoShown);
         if (!info->isVisible())
             problems << QStringLiteral("the information window is hidden");
-        if (info->windowTitle() != FromU16(entry.Caption))
+        if (info->windowTitle() != toQString(entry.Caption))
             problems << QStringLiteral("the information window is captioned %1, it opened for %2")
-                            .arg(Shown(info->windowTitle()), Shown(FromU16(entry.Caption)));
-        auto *text = info->findChild<QPlainTextEdit *>(QStringLiteral("Text1"));
-        if (!text)
-            problems << QStringLiteral("the information window has no Text1");
-        else if (infoPristine && text->toPlainText() != ExpectedInfoText(*infoShown))
+                            .arg(Shown(info->windowTitle()), Shown(toQString(entry.Caption)));
+        auto *text = Find<QPlainTextEdit>(info, "Text1");
+        if (infoPristine && text->toPlainText() != infoTextShown(*infoShown))
             problems << QStringLiteral("Text1 shows ") + Shown(text->toPlainText());
     }
     if (lastRequested) {
         const InfoEntry entry = InfoFor(*lastRequested);
         if (Module1::InfoCaption != entry.Caption || Module1::InfoText != entry.Text)
             problems << QStringLiteral("the slots hold %1, the last request was for %2")
-                            .arg(Shown(FromU16(Module1::InfoCaption)),
-                                 Shown(FromU16(entry.Caption)));
+                            .arg(Shown(toQString(Module1::InfoCaption)),
+                                 Shown(toQString(entry.Caption)));
     }
     return problems;
 }

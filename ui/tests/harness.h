@@ -1,15 +1,23 @@
 #pragma once
 
+// What the widget tests, the soak and the monkey share: reading the message
+// box the program shows, finding its windows and controls, and typing as a
+// user does. Text between the pure code and Qt goes through qtext.h.
+
 #include "form2.h"
+#include "info/info.h"
 #include "messagebox.h"
 #include "qtext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
+#include <QStringList>
 #include <QTest>
+#include <cstdint>
 
 // What a message box held when the program showed it.
 struct ShownMessage {
@@ -21,24 +29,76 @@ struct ShownMessage {
     Qt::WindowModality modality = Qt::NonModal;
 };
 
+inline ShownMessage readMessage(const QMessageBox &box)
+{
+    return {box.windowTitle(),     box.text(),           box.icon(),
+            box.standardButtons(), box.buttons().size(), box.windowModality()};
+}
+
+// How a box differs from the program's one kind of message box: titled
+// "Corvenna!", an information icon, one OK button, application-modal.
+// Empty when it does not.
+inline QStringList messageBoxFaults(const ShownMessage &shown)
+{
+    QStringList faults;
+    if (shown.title != QLatin1String("Corvenna!"))
+        faults << QStringLiteral("titled \"%1\"").arg(shown.title);
+    if (shown.icon != QMessageBox::Information)
+        faults << QStringLiteral("icon %1, not Information").arg(shown.icon);
+    if (shown.standardButtons != QMessageBox::Ok || shown.buttonCount != 1)
+        faults << QStringLiteral("%1 buttons, not OK alone").arg(shown.buttonCount);
+    if (shown.modality != Qt::ApplicationModal)
+        faults << QStringLiteral("modality %1, not application-modal").arg(shown.modality);
+    return faults;
+}
+
 inline QList<ShownMessage> shownMessages;
 
 // Stands in for the modal loop: the box is read and dropped, as if OK was
 // pressed at once.
 inline void RecordMessage(QMessageBox &box)
 {
-    shownMessages.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
-                          box.buttons().size(), box.windowModality()});
+    shownMessages.append(readMessage(box));
+}
+
+// The message box that holds the application in its modal loop, if any.
+inline QMessageBox *openMessageBox()
+{
+    return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+}
+
+// Every information window that exists, shown or hidden.
+inline QList<Form2 *> allInfoWindows()
+{
+    QList<Form2 *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *info = qobject_cast<Form2 *>(widget))
+            windows << info;
+    return windows;
 }
 
 // The information windows on the screen.
 inline QList<Form2 *> InfoWindows()
 {
-    QList<Form2 *> windows;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *info = qobject_cast<Form2 *>(widget); info && info->isVisible())
-            windows << info;
+    QList<Form2 *> windows = allInfoWindows();
+    windows.removeIf([](const Form2 *info) { return !info->isVisible(); });
     return windows;
+}
+
+// The catalogue's text as the information window's text box must hold it:
+// each CR LF one LF, worked out here rather than by the window's own helper.
+inline QString infoTextShown(std::int16_t code)
+{
+    return toQString(InfoFor(code).Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// The geometry the tests check is worked out for DejaVu Sans (Debian's
+// fonts-dejavu-core) at a given pixel size: windows opened after this use it.
+inline void pinFont(int pixels)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixels);
+    QApplication::setFont(font);
 }
 
 template <class Widget> Widget *Find(const QObject *root, const char *name)
@@ -49,10 +109,35 @@ template <class Widget> Widget *Find(const QObject *root, const char *name)
     return found;
 }
 
+// Types at the cursor. keyClicks takes plain ASCII only (it asserts on
+// anything else); other characters go as key events that carry their text,
+// as an input method sends them, a surrogate pair as one.
+inline void typeKeys(QWidget *widget, const QString &text)
+{
+    const auto plainAscii = [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; };
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype j = i;
+        while (j < text.size() && plainAscii(text.at(j)))
+            ++j;
+        if (j > i) {
+            QTest::keyClicks(widget, text.mid(i, j - i));
+            i = j;
+            continue;
+        }
+        const qsizetype n =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()
+                ? 2
+                : 1;
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, text.mid(i, n), Qt::NoModifier);
+        i += n;
+    }
+}
+
 // Replace the field's text by typing, as a user would.
 inline void TypeInto(QLineEdit *field, const QString &text)
 {
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
+    typeKeys(field, text);
 }

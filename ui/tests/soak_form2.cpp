@@ -70,8 +70,7 @@ void Cycle(int i)
     Form2 *info = OpenWindow();
     QVERIFY(info);
     if (i % 2 == 0)
-        QTest::mouseClick(info->findChild<QPushButton *>(QStringLiteral("Command1")),
-                          Qt::LeftButton);
+        QTest::mouseClick(Find<QPushButton>(info, "Command1"), Qt::LeftButton);
     else
         info->close();
     QCoreApplication::processEvents();

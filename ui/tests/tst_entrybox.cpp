@@ -146,6 +146,9 @@ void TestEntryBox::longText_data()
     QTest::newRow("a key typed into a full txtH1, metric")
         << true << "txtH1" << full << false << Way::Typing << "9" << full
         << cutMessage("height (centimeters)");
+    QTest::newRow("three keys typed into a full txtW2: one box")
+        << false << "txtW2" << full << false << Way::Typing << "999" << full
+        << cutMessage("weight (ounces)");
     QTest::newRow("a paste at the end of 180 in txtW2")
         << false << "txtW2"
         << "180" << false << Way::CtrlV << tenMb

@@ -1,4 +1,3 @@
-#include "calc/bmi.h"
 #include "contrast.h"
 #include "form1.h"
 #include "harness.h"
@@ -23,6 +22,9 @@ const QString ToMetric = QStringLiteral("Shift to metric scale");
 const QString ToUs = QStringLiteral("Shift to US Std. scale");
 
 const char *const EntryNames[] = {"txtH1", "txtH2", "txtW1", "txtW2"};
+
+// What of a control's geometry the design fixes.
+enum Checked { WholeRect, PlaceOnly, SizeOnly };
 
 QString Texts(const QWidget *form)
 {
@@ -104,6 +106,8 @@ private slots:
     void cleanup();
 
     void startState();
+    void geometry_data();
+    void geometry();
     void scaleSwitch_data();
     void scaleSwitch();
     void calculation_data();
@@ -194,12 +198,6 @@ void TestForm1::startState()
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
 
-    // The client area below the menu bar is the design's 249 x 224 pixels,
-    // grown by the layout factor.
-    const TwipsLayout twips = layoutFor(form->font());
-    QCOMPARE(Find<QWidget>(form, "client")->size(), twips.size(3735, 3360));
-    QCOMPARE(Find<QWidget>(form, "Image1")->geometry(), twips.rect(60, 2520, 3600, 810));
-    QCOMPARE(Find<QWidget>(form, "Line1")->geometry(), QRect(0, twips.px(2400), twips.px(3720), 2));
     QCOMPARE(Find<QLabel>(form, "Label1")->font().pointSizeF(), 13.5);
     QCOMPARE(Find<QLabel>(form, "Label1")->font().family(), form->font().family());
 
@@ -210,6 +208,69 @@ void TestForm1::startState()
         Find<QWidget>(form, "Image1")->accessibleName().startsWith(QStringLiteral("BMI scale")));
     for (const char *name : {"mnuDisclaimer", "mnuBMIMath", "mnuAbout"})
         QVERIFY2(form->findChild<QAction *>(QLatin1String(name)), name);
+}
+
+void TestForm1::geometry_data()
+{
+    QTest::addColumn<int>("fontPixels");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<int>("checked");
+
+    // At DejaVu Sans 8 px the design's font is the larger one: the layout is
+    // the design's twips over 15, as they are. At 16 px an average letter of
+    // the alphabet is 9.878 px, 1.646 times the design's 6 px, and so is
+    // everything. Labels fitted to their caption keep only their place; the
+    // client area sits below a menu bar of the style's own height.
+    const struct {
+        const char *control;
+        QRect at8, at16;
+        Checked checked;
+    } rows[] = {
+        {"client", {0, 0, 249, 224}, {0, 0, 410, 369}, SizeOnly},
+        {"Label1", {8, 0, 232, 24}, {13, 0, 382, 40}, PlaceOnly},
+        {"unitshiftCmd", {48, 32, 145, 25}, {79, 53, 239, 41}, WholeRect},
+        {"Label2", {8, 64, 41, 17}, {13, 105, 68, 28}, WholeRect},
+        {"txtH1", {48, 64, 57, 19}, {79, 105, 94, 32}, WholeRect},
+        {"lblA", {112, 64, 18, 13}, {184, 105, 30, 22}, PlaceOnly},
+        {"txtH2", {144, 64, 49, 19}, {237, 105, 81, 32}, WholeRect},
+        {"lblB", {200, 64, 31, 13}, {329, 105, 51, 22}, PlaceOnly},
+        {"Label5", {8, 88, 41, 17}, {13, 145, 68, 28}, WholeRect},
+        {"txtW1", {48, 88, 57, 19}, {79, 145, 94, 31}, WholeRect},
+        {"lblC", {112, 88, 13, 13}, {184, 145, 22, 21}, PlaceOnly},
+        {"txtW2", {144, 88, 49, 19}, {237, 145, 81, 31}, WholeRect},
+        {"lblD", {200, 88, 11, 13}, {329, 145, 18, 21}, PlaceOnly},
+        {"Label3", {8, 120, 25, 17}, {13, 198, 41, 28}, WholeRect},
+        {"txtResult", {48, 120, 57, 19}, {79, 198, 94, 31}, WholeRect},
+        {"calcCmd", {120, 120, 73, 25}, {198, 198, 120, 41}, WholeRect},
+        {"Line1", {0, 160, 248, 2}, {0, 263, 408, 2}, WholeRect},
+        {"Image1", {4, 168, 240, 54}, {7, 277, 395, 88}, WholeRect},
+    };
+    for (const auto &row : rows) {
+        QTest::addRow("%s at 8 px", row.control) << 8 << row.control << row.at8 << int(row.checked);
+        QTest::addRow("%s at 16 px", row.control)
+            << 16 << row.control << row.at16 << int(row.checked);
+    }
+}
+
+void TestForm1::geometry()
+{
+    QFETCH(int, fontPixels);
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    QFETCH(int, checked);
+
+    pinFont(fontPixels);
+    openForm();
+    QCOMPARE(QFontInfo(form->font()).family(), QStringLiteral("DejaVu Sans"));
+
+    const QWidget *widget = Find<QWidget>(form, control.toLatin1().constData());
+    if (checked == PlaceOnly)
+        QCOMPARE(widget->pos(), geometry.topLeft());
+    else if (checked == SizeOnly)
+        QCOMPARE(widget->size(), geometry.size());
+    else
+        QCOMPARE(widget->geometry(), geometry);
 }
 
 void TestForm1::scaleSwitch_data()
@@ -327,13 +388,10 @@ void TestForm1::messages_data()
         << true << QStringList{"tall", "0", "75", "0"} << prefix + "height (centimeters)";
     QTest::newRow("metric empty kilograms")
         << true << QStringList{"180", "0", "", "0"} << prefix + "wieght (kg)";
-    // The start values give a zero height: whatever the calculation says
-    // about it is what the box must show.
+    const QString zeroHeight = QStringLiteral("You didnt enter a non-zero value for height");
     const QStringList start{"0", "0", "0", "0"};
-    QTest::newRow("US start values")
-        << false << start << toQString(CalcBmi(false, u"0", u"0", u"0", u"0").Message);
-    QTest::newRow("metric start values")
-        << true << start << toQString(CalcBmi(true, u"0", u"0", u"0", u"0").Message);
+    QTest::newRow("US start values") << false << start << zeroHeight;
+    QTest::newRow("metric start values") << true << start << zeroHeight;
 }
 
 void TestForm1::messages()
@@ -351,11 +409,8 @@ void TestForm1::messages()
     QCOMPARE(shownMessages.size(), 1);
     const ShownMessage &shown = shownMessages.first();
     QCOMPARE(shown.prompt, prompt);
-    QCOMPARE(shown.title, QStringLiteral("Corvenna!"));
-    QCOMPARE(shown.icon, QMessageBox::Information);
-    QCOMPARE(shown.standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QCOMPARE(shown.buttonCount, 1);
-    QCOMPARE(shown.modality, Qt::ApplicationModal);
+    const QStringList faults = messageBoxFaults(shown);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     QCOMPARE(Texts(form), entries.join(QLatin1Char('|')) + QStringLiteral("|Result:"));
 }
 
@@ -371,8 +426,7 @@ void TestForm1::realMessageBox()
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, this, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+        if (QMessageBox *box = openMessageBox()) {
             poll.stop();
             RecordMessage(*box);
             QTest::keyClick(box, Qt::Key_Return);
@@ -380,7 +434,7 @@ void TestForm1::realMessageBox()
         } else if (bound.hasExpired()) {
             poll.stop();
             gaveUp = true;
-            if (modal)
+            if (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         }
     });
@@ -397,29 +451,37 @@ void TestForm1::realMessageBox()
     QVERIFY2(closed, "the click returned without a message box in its modal loop");
     QVERIFY(!stillModal);
     QCOMPARE(shownMessages.size(), 1);
-    QCOMPARE(shownMessages.first().title, QStringLiteral("Corvenna!"));
     QCOMPARE(shownMessages.first().prompt,
              QStringLiteral("You didnt enter a numerical value for height (feet)"));
-    QCOMPARE(shownMessages.first().icon, QMessageBox::Information);
+    const QStringList faults = messageBoxFaults(shownMessages.first());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     QCOMPARE(Find<QLineEdit>(form, "txtResult")->text(), QStringLiteral("Result:"));
 }
 
 void TestForm1::longPaste()
 {
+    // Twice what a field holds: the field keeps the first 50,000 characters
+    // and says so, and the calculation reads what it kept.
     const QString pasted(100000, QLatin1Char('9'));
+    const QString kept = pasted.left(50000);
     QApplication::clipboard()->setText(pasted);
     auto *feet = Find<QLineEdit>(form, "txtH1");
     feet->selectAll();
     QTest::keyClick(feet, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
 
-    QCOMPARE(feet->text().size(), pasted.size());
-    QCOMPARE(feet->text(), pasted);
-    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
-    const std::u16string expected = CalcBmi(false, u16View(pasted), u"0", u"0", u"0").Message;
-    QVERIFY(!expected.empty());
+    QCOMPARE(feet->text().size(), kept.size());
+    QCOMPARE(feet->text(), kept);
     QCOMPARE(shownMessages.size(), 1);
-    QCOMPARE(shownMessages.first().prompt, toQString(expected));
-    QCOMPARE(feet->text(), pasted);
+    QCOMPARE(shownMessages.first().prompt,
+             QStringLiteral("You entered too much for height (feet): the field keeps only 50000 "
+                            "characters, the rest was left out"));
+    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    // A number of 50,000 digits is still a number, one too large for the arithmetic.
+    QCOMPARE(shownMessages.size(), 2);
+    QCOMPARE(shownMessages.last().prompt,
+             QStringLiteral("You didnt enter values that give a BMI within range"));
+    QCOMPARE(feet->text(), kept);
     QCOMPARE(Find<QLineEdit>(form, "txtResult")->text(), QStringLiteral("Result:"));
 }
 
@@ -641,30 +703,30 @@ void TestForm1::bannerPixelForPixel()
 
 void TestForm1::layoutFactor_data()
 {
-    QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixelSize");
-    QTest::addColumn<double>("minimum");
-    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("factor");
 
-    // Small fonts never shrink the design; the factor grows with the font.
-    QTest::newRow("DejaVu Sans 6 px") << "DejaVu Sans" << 6 << 1.0 << 1.0;
-    QTest::newRow("DejaVu Sans 12 px") << "DejaVu Sans" << 12 << 1.15 << 1.35;
-    QTest::newRow("DejaVu Sans 24 px") << "DejaVu Sans" << 24 << 2.3 << 2.7;
+    // DejaVu Sans, measured: the average letter of the alphabet against the
+    // design's 6 px, never below 1. Its line height (7 px at 6 px, 14 at 12)
+    // stays below the design's 13 px times the factor at every size here.
+    QTest::newRow("6 px, smaller than the design") << 6 << 1.0;
+    QTest::newRow("10 px, letters of 6.17 px") << 10 << 1.0279;
+    QTest::newRow("12 px, letters of 7.41 px") << 12 << 1.2342;
+    QTest::newRow("24 px, letters of 14.82 px") << 24 << 2.4698;
 }
 
 void TestForm1::layoutFactor()
 {
-    QFETCH(QString, family);
     QFETCH(int, pixelSize);
-    QFETCH(double, minimum);
-    QFETCH(double, maximum);
+    QFETCH(double, factor);
 
-    QFont font(family);
+    QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(pixelSize);
-    const double factor = ::layoutFactor(QFontMetricsF(font));
-    QVERIFY2(factor >= minimum && factor <= maximum, qPrintable(QString::number(factor)));
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
+    const double measured = ::layoutFactor(QFontMetricsF(font));
+    QVERIFY2(std::abs(measured - factor) <= 0.0001, qPrintable(QString::number(measured, 'f', 6)));
     // Rounding the edges keeps controls that touch in the design touching.
-    const TwipsLayout twips{factor};
+    const TwipsLayout twips{measured};
     QCOMPARE(twips.rect(0, 0, 4695, 2655).right() + 1, twips.rect(4695, 0, 15, 15).left());
 }
 

@@ -3,7 +3,6 @@
 #include "harness.h"
 #include "info/info.h"
 #include "info/module1.h"
-#include "twips.h"
 
 #include <QAction>
 #include <QMenuBar>
@@ -17,19 +16,6 @@
 
 namespace
 {
-
-// The catalogue's text as the text box must hold it: each CR LF one LF.
-QString ExpectedText(std::int16_t code)
-{
-    std::u16string text(InfoFor(code).Text);
-    std::u16string lines;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue;
-        lines += text[i];
-    }
-    return QString::fromStdU16String(lines);
-}
 
 void DeleteClosedWindows()
 {
@@ -51,6 +37,7 @@ private slots:
     void menuOpensText();
     void accessKeys_data();
     void accessKeys();
+    void layout_data();
     void layout();
     void closing_data();
     void closing();
@@ -65,10 +52,12 @@ private:
     Form2 *onlyInfoWindow();
 
     QPointer<Form1> form;
+    QFont startFont;
 };
 
 void TestForm2::initTestCase()
 {
+    startFont = QApplication::font();
     setMessageSink(&RecordMessage);
 }
 
@@ -86,6 +75,7 @@ void TestForm2::cleanup()
     for (Form2 *info : InfoWindows())
         delete info;
     DeleteClosedWindows();
+    QApplication::setFont(startFont);
 }
 
 void TestForm2::clickMenu(const char *item)
@@ -132,7 +122,7 @@ void TestForm2::menuOpensText()
     const auto entry = InfoFor(std::int16_t(code));
     QCOMPARE(info->windowTitle(), toQString(entry.Caption));
     const QString shown = Find<QPlainTextEdit>(info, "Text1")->toPlainText();
-    QCOMPARE(shown, ExpectedText(std::int16_t(code)));
+    QCOMPARE(shown, infoTextShown(std::int16_t(code)));
     QVERIFY(!shown.contains(QLatin1Char('\r')));
     QCOMPARE(shown.count(QLatin1Char('\n')) + 1, lines);
     QVERIFY(QTest::qWaitForWindowActive(info));
@@ -162,21 +152,42 @@ void TestForm2::accessKeys()
     QCOMPARE(Find<QLineEdit>(form, "txtH1")->text(), QStringLiteral("0"));
 }
 
+void TestForm2::layout_data()
+{
+    QTest::addColumn<int>("fontPixels");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("textBox");
+    QTest::addColumn<QRect>("button");
+
+    // At DejaVu Sans 8 px, the design's twips over 15; at 16 px, 1.646 times
+    // as much, the font's average letter against the design's.
+    QTest::newRow("DejaVu Sans 8 px")
+        << 8 << QSize(314, 213) << QRect(0, 0, 313, 177) << QRect(112, 184, 89, 25);
+    QTest::newRow("DejaVu Sans 16 px")
+        << 16 << QSize(517, 351) << QRect(0, 0, 515, 291) << QRect(184, 303, 147, 41);
+}
+
 void TestForm2::layout()
 {
+    QFETCH(int, fontPixels);
+    QFETCH(QSize, size);
+    QFETCH(QRect, textBox);
+    QFETCH(QRect, button);
+
+    pinFont(fontPixels);
     clickMenu("mnuBMIMath");
     Form2 *info = onlyInfoWindow();
     QVERIFY(info);
-    const TwipsLayout twips = layoutFor(info->font());
-    QCOMPARE(info->size(), twips.size(4710, 3195));
+    QCOMPARE(QFontInfo(info->font()).family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(info->size(), size);
     QCOMPARE(info->windowFlags() & Qt::WindowType_Mask, Qt::Window);
     QVERIFY(info->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(info->minimumSize() != info->maximumSize());
     auto *text = Find<QPlainTextEdit>(info, "Text1");
     auto *ok = Find<QPushButton>(info, "Command1");
     QCOMPARE(ok->text(), QStringLiteral("OK!"));
-    QCOMPARE(text->geometry(), twips.rect(0, 0, 4695, 2655));
-    QCOMPARE(ok->geometry(), twips.rect(1680, 2760, 1335, 375));
+    QCOMPARE(text->geometry(), textBox);
+    QCOMPARE(ok->geometry(), button);
     QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(!text->isReadOnly());
@@ -186,8 +197,8 @@ void TestForm2::layout()
     // The controls stay where they are when the window is resized.
     info->resize(info->size() * 2);
     QCoreApplication::processEvents();
-    QCOMPARE(text->geometry(), twips.rect(0, 0, 4695, 2655));
-    QCOMPARE(ok->geometry(), twips.rect(1680, 2760, 1335, 375));
+    QCOMPARE(text->geometry(), textBox);
+    QCOMPARE(ok->geometry(), button);
 
     // Tab leaves the text box for the button.
     text->setFocus();
@@ -223,7 +234,7 @@ void TestForm2::closing()
     Form2 *next = onlyInfoWindow();
     QVERIFY(next);
     QCOMPARE(next->windowTitle(), toQString(InfoFor(2).Caption));
-    QCOMPARE(Find<QPlainTextEdit>(next, "Text1")->toPlainText(), ExpectedText(2));
+    QCOMPARE(Find<QPlainTextEdit>(next, "Text1")->toPlainText(), infoTextShown(2));
 }
 
 void TestForm2::atMostOneKeepsItsText()
@@ -237,7 +248,7 @@ void TestForm2::atMostOneKeepsItsText()
     clickMenu("mnuBMIMath");
     QCOMPARE(onlyInfoWindow(), first.data());
     QCOMPARE(first->windowTitle(), toQString(InfoFor(0).Caption));
-    QCOMPARE(Find<QPlainTextEdit>(first, "Text1")->toPlainText(), ExpectedText(0));
+    QCOMPARE(Find<QPlainTextEdit>(first, "Text1")->toPlainText(), infoTextShown(0));
     QCOMPARE(toQString(Module1::InfoCaption), toQString(InfoFor(1).Caption));
     // The request is seen to do something: the window comes to the front.
     QVERIFY(QTest::qWaitForWindowActive(first));
