@@ -135,18 +135,21 @@ ADDRESS_SPACE = {
                    r"segment from shared object\); .*")),
 }
 
-# Name: (environment changes, command prefix). The program must work.
+# Name: (X server, environment changes, command prefix). The program must
+# work.
 WORKS = {
     "standard error closed, no XDG_RUNTIME_DIR": (
-        {"XDG_RUNTIME_DIR": None}, ["sh", "-c", 'exec "$0" 2>&-']),
+        "plain", {"XDG_RUNTIME_DIR": None}, ["sh", "-c", 'exec "$0" 2>&-']),
     # Qt warns of such a directory once the X connection is open: the
     # warning must not go into the X protocol stream.
     "standard error closed, a runtime directory open to all": (
-        {"XDG_RUNTIME_DIR": "{f.open_runtime}"},
+        "plain", {"XDG_RUNTIME_DIR": "{f.open_runtime}"},
         ["sh", "-c", 'exec "$0" 2>&-']),
     "all standard descriptors closed": (
-        {"XDG_RUNTIME_DIR": None}, ["sh", "-c", 'exec "$0" <&- >&- 2>&-']),
-    "QT_SCALE_FACTOR=2": ({"QT_SCALE_FACTOR": "2"}, []),
+        "plain", {"XDG_RUNTIME_DIR": None},
+        ["sh", "-c", 'exec "$0" <&- >&- 2>&-']),
+    "QT_SCALE_FACTOR=2": ("plain", {"QT_SCALE_FACTOR": "2"}, []),
+    "a 16-bit screen": ("16-bit", {}, []),
 }
 
 
@@ -297,7 +300,7 @@ def refuse_row(name, row, session, fixture, program, bound, failures):
 
 
 def works_row(name, row, session, fixture, program, failures):
-    changes, prefix = row
+    _, changes, prefix = row
     env = environment(session, changes, fixture)
     process = session.start(prefix + [program], env=env,
                             stdout=subprocess.DEVNULL,
@@ -334,7 +337,8 @@ def main():
     refusals = dict(REFUSALS)
     if not args.sanitized:
         refusals.update(ADDRESS_SPACE)
-    kinds = {"plain": {}, "8-bit": {"depth": 8}, "auth": {"auth": True},
+    kinds = {"plain": {}, "8-bit": {"depth": 8}, "16-bit": {"depth": 16},
+             "auth": {"auth": True},
              "tiny": {"width": 64, "height": 48}, "huge dpi": {}}
     failures = []
     with contextlib.ExitStack() as stack:
@@ -350,7 +354,7 @@ def main():
                        args.time_bound, failures)
         for name, row in WORKS.items():
             try:
-                works_row(name, row, sessions["plain"], fixture,
+                works_row(name, row, sessions[row[0]], fixture,
                           args.program, failures)
             except TestFailure as failure:
                 failures.append(f"{name}: {failure}")
