@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <dlfcn.h>
@@ -32,8 +33,10 @@ namespace
 constexpr double LowestScale = 0.25;
 constexpr double HighestScale = 8.0;
 constexpr int DesignDpi = 96;
-// Fewer bits than this and Qt's raster paint engine has no format to draw in.
+// On fewer bits Qt's X11 backing store finds no image format to paint into,
+// and the window crashes on its first paint.
 constexpr int LeastColourDepth = 15;
+// A window more screens than this wide or high cannot be used, only paid for.
 constexpr int ScreensWide = 4;
 
 // Standard error as the program found it: refusals go there even while fd 2
@@ -142,16 +145,21 @@ bool localServerAnswers(const QByteArray &number)
 
 // What libraries wrote straight to standard error during the start; libxcb
 // writes an X server's reason for refusing a client there.
-QString collectedErrorText()
+QByteArray collectedErrorBytes()
 {
-    if (collectedErrors < 0)
-        return {};
     QByteArray text;
+    if (collectedErrors < 0)
+        return text;
     char buffer[4096];
     ::lseek(collectedErrors, 0, SEEK_SET);
     for (ssize_t got; (got = ::read(collectedErrors, buffer, sizeof buffer)) > 0;)
         text.append(buffer, got);
-    return QString::fromLocal8Bit(text).simplified();
+    return text;
+}
+
+QString collectedErrorText()
+{
+    return QString::fromLocal8Bit(collectedErrorBytes()).simplified();
 }
 
 QString x11Failure(const QString &display)
@@ -309,14 +317,7 @@ void stopCollectingErrors()
 {
     if (collectedErrors < 0)
         return;
-    const QByteArray text = [] {
-        QByteArray all;
-        char buffer[4096];
-        ::lseek(collectedErrors, 0, SEEK_SET);
-        for (ssize_t got; (got = ::read(collectedErrors, buffer, sizeof buffer)) > 0;)
-            all.append(buffer, got);
-        return all;
-    }();
+    const QByteArray text = collectedErrorBytes();
     ::dup2(errorOutput, STDERR_FILENO);
     ::close(errorOutput);
     ::close(collectedErrors);
