@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "announce.h"
 #include "calc/bmi.h"
 #include "calc/entry.h"
 #include "calc/scale.h"
@@ -185,6 +186,8 @@ void Form1::createControls()
     Image1->setAccessibleName(QStringLiteral(
         "BMI scale: below 20 below average, 20 to 30 average, above 30 above average"));
 
+    announcer = new Announcer(client);
+
     setTabOrder(txtH1, txtH2);
     setTabOrder(txtH2, unitshiftCmd);
     setTabOrder(unitshiftCmd, txtW2);
@@ -262,6 +265,8 @@ void Form1::unitshiftCmd_Click()
     repaintNow(*this);
     UnitSet = next;
     nameEntryFields(view);
+    // The button keeps the focus; its new caption is what tells the scale.
+    announcer->announceCaption(*unitshiftCmd);
 }
 
 void Form1::calcCmd_Click()
@@ -278,6 +283,7 @@ void Form1::calcCmd_Click()
     }
     txtResult->setText(toQString(outcome.ResultText));
     repaintNow(*txtResult);
+    announcer->announceField(*txtResult);
 }
 
 // What a screen reader says for each entry field: its quantity in the units

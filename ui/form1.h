@@ -4,6 +4,7 @@
 
 enum class EntryField;
 struct ScaleView;
+class Announcer;
 class PictureBox;
 class QAction;
 class QLabel;
@@ -19,7 +20,8 @@ class QPushButton;
 // box of messagebox.h, or its result text, and each menu item passes its code
 // to Module1::ShowInfo (info/module1.h), which fills the slots and calls back
 // into Form2 (form2.h) through the seam that this window installs with its
-// menu. The design's units and colours are turned into Qt's by twips.h and
+// menu. A screen reader hears the result and the scale button's new caption
+// through announce.h. The design's units and colours are turned into Qt's by twips.h and
 // systemcolors.h; what X11 needs beyond Qt is in x11.h.
 class Form1 : public QWidget
 {
@@ -70,6 +72,7 @@ private:
     QPushButton *calcCmd = nullptr;
     QWidget *Line1 = nullptr;
     PictureBox *Image1 = nullptr;
+    Announcer *announcer = nullptr;
     bool shownBefore = false;
     bool cutReportDue = false;
 };

@@ -5,6 +5,7 @@
 #include "qtext.h"
 #include "twips.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -75,8 +76,20 @@ void Form2::Command1_Click()
 
 static QPointer<Form2> infoWindow;
 
+// A Wayland compositor focuses a window when it is mapped, but Qt 6.4 has no
+// way to ask it for the focus afterwards: an open window asked for again is
+// mapped anew, keeping its caption, text and caret.
+static void focusAgain(QWidget &window)
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    window.hide();
+    window.show();
+}
+
 void openInfoWindow()
 {
+    const bool open = infoWindow && !infoWindow->isHidden();
     // A hidden window is on its way to destruction (OK! or the close box):
     // it counts as gone.
     if (!infoWindow || infoWindow->isHidden())
@@ -84,4 +97,6 @@ void openInfoWindow()
     infoWindow->show();
     infoWindow->raise();
     infoWindow->activateWindow();
+    if (open)
+        focusAgain(*infoWindow);
 }

@@ -263,6 +263,22 @@ def calculate(reader, frame, entries, expected):
     except TestFailure as failure:
         raise TestFailure(f"{failure}; it reads {text_of(result)!r}") from None
     print(f"    {entries} -> {RESULT_FIELD!r} reads {expected!r}")
+    check_announced(frame, f"{RESULT_FIELD} {expected}")
+
+
+def check_announced(frame, text):
+    """A screen reader speaks a notification when it shows; in a status bar
+    without its role."""
+    def shown():
+        frame.clear_cache()
+        return [n for n in descendants(frame) if role(n) == "notification"
+                and n.name == text and showing(n)]
+    notes = wait_for(f"a notification {text!r}", quietly(shown),
+                     ACTION_TIMEOUT)
+    check(len(notes) == 1, f"{len(notes)} notifications {text!r}")
+    note = notes[0]
+    check(role(note.parent) == "status bar",
+          f"the notification stands in a {role(note.parent)}")
 
 
 def switch_to_metric(reader, frame):
@@ -276,6 +292,7 @@ def switch_to_metric(reader, frame):
     wait_for("the fields to take their metric names", quietly(renamed),
              ACTION_TIMEOUT)
     reader.one(frame, "push button", "Shift to US Std. scale")
+    check_announced(frame, "Shift to US Std. scale")
     reader.one(frame, "label", "Centimeters")
     reader.one(frame, "label", "kg")
     for gone in ("inches", "oz"):
@@ -311,9 +328,9 @@ def lines_of(text):
 def check_info_window(reader, frame, row):
     press(reader.one(frame, "menu item", row["item"]))
     window = reader.window(row["caption"])
-    check(role(window) in TOP_LEVEL_ROLES - {"alert"},
+    check(role(window) == "frame",
           f"the {row['row']} window is a {role(window)}, which a screen "
-          f"reader does not announce as a window")
+          f"reader does not announce as the program's window")
     announce(f"information window ({row['row']})", window)
     check_focusable_named(window)
     window.clear_cache()
@@ -340,9 +357,11 @@ def run(program):
         process = session.start([program])
         reader = Reader(process)
         frame = reader.window(re.compile(r"Corvenna"), START_TIMEOUT)
-        check(role(frame) in {"frame", "dialog"},
-              f"the main window is a {role(frame)}, not a frame or dialog: "
-              f"screen readers do not announce it as a window")
+        # A dialog would be announced as waiting for an answer, and counted
+        # as an unfocused dialog whenever the information window is open.
+        check(role(frame) == "frame",
+              f"the main window is a {role(frame)}, not a frame: screen "
+              f"readers do not announce it as the program's window")
         for window in reader.top_levels():
             check(role(window) in TOP_LEVEL_ROLES,
                   f"top-level {window.name!r} is a {role(window)}")

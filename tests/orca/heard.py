@@ -1,0 +1,253 @@
+"""Corvenna as a blind user hears it, through Orca.
+
+Orca runs in a private session (see orcasession.py); the user's hands are
+xdotool keys only, and what Orca says is read from its own log. The cases
+run in order on one program, each printing what was said, and each names
+what must be heard and what must not.
+
+--platform xcb runs the program on the X server itself, with no window
+manager: where one would give the focus back to the main window (after a
+message box, or when the user switches windows), the test gives it as the
+window manager would. --platform wayland runs it under weston, nested in
+the X server, which does both itself (Super+Tab switches windows).
+"""
+
+import argparse
+import re
+import subprocess
+import time
+
+from orcasession import OrcaSession, start_weston
+from xsession import TestFailure, run_test, wait_for
+
+KEY_ECHO = re.compile(r"^(tab|left shift|left alt|space|return|down|up|"
+                      r"[a-z0-9]) ?$", re.IGNORECASE)
+
+DISCLAIMER_FIRST = "The Corvenna is not Medical or health advise!"
+DISCLAIMER_SECOND_PARAGRAPH = (
+    "This is simply a product made to try some form functions in Visual "
+    "Basic and I have no intention whatsoever to guarantee accuracy to the "
+    "returned data, medically irronious data or other information that may "
+    "be displayed in the result of using this form!")
+
+# A step is (action, argument): "key" presses keys, "type" types text,
+# "mark" starts what the case hears anew, "main" gives the main window the
+# focus as a window manager does when the user switches to it, "closed"
+# waits for the window of that title to go and gives the focus back as a
+# window manager does.
+# "hear" lists utterances that must be said, in this order (a string is
+# one exact utterance, a compiled pattern matches one); "never" lists
+# patterns no utterance of the case may match.
+CASES = [
+    {"case": "window on start", "steps": [],
+     "hear": ["Corvenna frame.", "Height in feet text."],
+     "never": [re.compile("dialog")]},
+    {"case": "Tab to the inches", "steps": [("key", "Tab")],
+     "hear": ["Height in inches text."]},
+    {"case": "Tab to the scale button", "steps": [("key", "Tab")],
+     "hear": ["Shift to metric scale push button."]},
+    {"case": "Tab to the ounces", "steps": [("key", "Tab")],
+     "hear": ["Weight in ounces text."]},
+    {"case": "Tab to the pounds", "steps": [("key", "Tab")],
+     "hear": ["Weight in pounds text."]},
+    {"case": "Tab to the result", "steps": [("key", "Tab")],
+     "hear": ["Body mass index text."]},
+    {"case": "Tab to Calculate!", "steps": [("key", "Tab")],
+     "hear": ["Calculate! push button."]},
+    {"case": "Tab round to the feet", "steps": [("key", "Tab")],
+     "hear": ["Height in feet text."],
+     "never": [re.compile("dialog")]},
+    {"case": "scale switch heard at once",
+     "steps": [("key", "Tab Tab"), ("mark", None), ("key", "space")],
+     "hear": ["Shift to US Std. scale."],
+     "never": [re.compile("metric|push button")]},
+    {"case": "fields named in the new scale", "steps": [("key", "Tab")],
+     "hear": ["Weight in kilograms text."]},
+    {"case": "result heard after Calculate!",
+     "steps": [("type", "75"), ("key", "shift+Tab shift+Tab"),
+               ("type", "180"), ("key", "Tab Tab Tab Tab"), ("mark", None),
+               ("key", "space")],
+     "hear": ["Body mass index 23.15."], "once": True},
+    {"case": "message box read, nothing announced",
+     "steps": [("key", "shift+Tab shift+Tab shift+Tab shift+Tab"),
+               ("type", "abc"), ("key", "Tab Tab Tab Tab"), ("mark", None),
+               ("key", "space")],
+     "hear": ["alert Corvenna!",
+              "You didnt enter a numerical value for height (centimeters)",
+              "OK push button."],
+     "never": [re.compile("Body mass index")]},
+    {"case": "message box closed", "steps": [("key", "space"),
+                                             ("closed", "^Corvenna!$")],
+     "hear": ["Corvenna frame.", "Calculate! push button."],
+     "never": [re.compile("Body mass index")]},
+    {"case": "information window opened", "steps": [("key", "alt+d")],
+     "hear": ["DISCLAIMER! frame.", "DISCLAIMER! text.", DISCLAIMER_FIRST],
+     "never": [re.compile("dialog")]},
+    {"case": "information text, next line", "steps": [("key", "Down")],
+     "hear": ["blank"]},
+    {"case": "information text, line after",
+     "steps": [("key", "Down")], "line": True},
+    {"case": "back in the main window", "steps": [("main", None)],
+     "hear": ["Corvenna frame."], "never": [re.compile("dialog")]},
+    {"case": "information window asked for again",
+     "steps": [("key", "alt+b")],
+     "hear": ["DISCLAIMER! frame."],
+     "never": [re.compile("dialog|BMI Math!")]},
+    {"case": "information text read on where it was",
+     "steps": [("key", "Down")], "line": True},
+    {"case": "OK! closes the information window",
+     "steps": [("key", "Tab"), ("mark", None), ("key", "space"),
+               ("closed", "^DISCLAIMER!$")],
+     "hear": ["Corvenna frame."]},
+]
+
+CASE_TIMEOUT = 30.0
+
+# What speech-dispatcher must have been handed, not only Orca's log.
+QUEUED_FOR_SPEECH = ["Body mass index 23.15.", "Shift to US Std. scale.",
+                     "alert Corvenna!"]
+
+
+def words(said):
+    """What the program made Orca say, without the echo of the keys."""
+    return [u for u in said if not KEY_ECHO.match(u)]
+
+
+def matches(expected, utterance):
+    if isinstance(expected, str):
+        return utterance == expected
+    return expected.fullmatch(utterance) is not None
+
+
+def in_order(expected, said):
+    position = 0
+    for wanted in expected:
+        while position < len(said) and not matches(wanted, said[position]):
+            position += 1
+        if position == len(said):
+            return False
+        position += 1
+    return True
+
+
+class Program:
+    def __init__(self, session, argv, platform):
+        self.session = session
+        self.platform = platform
+        env = {}
+        if platform == "wayland":
+            self.compositor = start_weston(session)
+            env = {"QT_QPA_PLATFORM": "wayland",
+                   "WAYLAND_DISPLAY": self.compositor.socket}
+        self.process = session.start(argv, env=env)
+        self.main_window = None
+        # How far into the disclaimer's second paragraph the reading is.
+        self.line_position = 0
+
+    def step(self, action, argument):
+        s = self.session
+        if action == "key":
+            s.key(*argument.split())
+        elif action == "type":
+            s.type(argument)
+        elif action == "mark":
+            self.settle()
+            s.mark()
+        elif action == "main":
+            if self.platform == "wayland":
+                s.key("super+Tab")
+            else:
+                s.focus(self.x11_main_window())
+        elif action == "closed":
+            if self.platform != "wayland":
+                s.gone(argument)
+                s.focus(self.x11_main_window())
+        else:
+            raise ValueError(action)
+
+    def x11_main_window(self):
+        if self.main_window is None:
+            self.main_window = self.session.window("^Corvenna$")
+        return self.main_window
+
+    def settle(self):
+        """Let what earlier keys started be said before a new mark."""
+        self.session.hear("the earlier steps to be said", lambda said: True,
+                          timeout=CASE_TIMEOUT, settle=0.8)
+
+    def next_line(self, said):
+        """The utterance must be the disclaimer's next line: the text
+        that follows what was read before."""
+        text = [u for u in words(said) if u]
+        if len(text) != 1:
+            return False
+        line = text[0].rstrip(".")
+        rest = DISCLAIMER_SECOND_PARAGRAPH[self.line_position:].lstrip()
+        return len(line) > 10 and rest.startswith(line)
+
+    def run_case(self, case):
+        s = self.session
+        s.mark()
+        for action, argument in case["steps"]:
+            self.step(action, argument)
+        if case.get("line"):
+            said = s.hear("the next line of the disclaimer",
+                          lambda said: self.next_line(said), CASE_TIMEOUT)
+            line = words(said)[0].rstrip(".")
+            self.line_position = (DISCLAIMER_SECOND_PARAGRAPH.index(
+                line, self.line_position) + len(line))
+        else:
+            expected = case["hear"]
+            said = s.hear(repr(expected),
+                          lambda said: in_order(expected, words(said)),
+                          CASE_TIMEOUT)
+        print(f"{case['case']}: {said}")
+        heard = words(said)
+        for pattern in case.get("never", []):
+            bad = [u for u in heard if pattern.search(u)]
+            if bad:
+                raise TestFailure(f"{case['case']}: Orca said {bad}, which "
+                                  f"must not be said here")
+        if case.get("once"):
+            for wanted in case["hear"]:
+                count = sum(matches(wanted, u) for u in heard)
+                if count != 1:
+                    raise TestFailure(f"{case['case']}: {wanted!r} said "
+                                      f"{count} times")
+            extra = [u for u in heard if u not in case["hear"]]
+            if extra:
+                raise TestFailure(f"{case['case']}: Orca also said {extra}")
+
+
+def run(program, platform):
+    with OrcaSession() as session:
+        session.mark()
+        app = Program(session, [program], platform)
+        for case in CASES:
+            app.run_case(case)
+        for text in QUEUED_FOR_SPEECH:
+            wait_for(f"speech-dispatcher to queue {text!r}",
+                     lambda: text in session.queued(), CASE_TIMEOUT)
+        print(f"speech-dispatcher queued {len(session.queued())} messages, "
+              f"among them {QUEUED_FOR_SPEECH}")
+        if app.process.poll() is not None:
+            raise TestFailure(f"the program ended (status "
+                              f"{app.process.returncode})")
+        app.process.terminate()
+        try:
+            app.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise TestFailure("the program did not end on SIGTERM") from None
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--platform", choices=("xcb", "wayland"),
+                        default="xcb")
+    args = parser.parse_args()
+    run(args.program, args.platform)
+
+
+if __name__ == "__main__":
+    run_test(main)
