@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -329,12 +329,14 @@ void stopCollectingErrors()
     }
 }
 
+// With no font at all Qt still draws, in empty boxes: the window's font then
+// resolves to no family, and has no glyph for a digit or a letter. Both are
+// asked, so that a font that lacks one of them is no reason to refuse.
 bool hasUsableFont(const QFont &font)
 {
-    // With no font at all Qt still draws, in empty boxes.
     const QFontMetricsF metrics(font);
-    return !QFontDatabase::families().isEmpty() && metrics.inFont(QLatin1Char('0')) &&
-           metrics.inFont(QLatin1Char('a'));
+    const bool glyphs = metrics.inFont(QLatin1Char('0')) && metrics.inFont(QLatin1Char('a'));
+    return glyphs || !QFontInfo(font).family().isEmpty();
 }
 
 } // namespace
