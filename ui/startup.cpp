@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -13,6 +14,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <dlfcn.h>
 #include <exception>
@@ -339,6 +341,45 @@ bool hasUsableFont(const QFont &font)
     return glyphs || !QFontInfo(font).family().isEmpty();
 }
 
+// A display whose server accepts the connection and then says nothing (a
+// stopped server, a hung one) would hold QApplication for ever. Loading the
+// platform and connecting take about a second even under valgrind; the alarm
+// is cancelled as soon as QApplication has its platform, before any font is
+// looked up (a first fontconfig cache can take long, and is no fault).
+constexpr unsigned PlatformAnswerSeconds = 10;
+char silentDisplayLine[512];
+
+void onSilentDisplay(int)
+{
+    refuseLine(silentDisplayLine);
+}
+
+void platformAnswered()
+{
+    ::alarm(0);
+    ::signal(SIGALRM, SIG_DFL);
+}
+
+void watchPlatformStart()
+{
+    const bool wayland = qEnvironmentVariable("QT_QPA_PLATFORM").startsWith(u"wayland");
+    const QString name = wayland
+                             ? qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"))
+                             : qEnvironmentVariable("DISPLAY");
+    const QByteArray line =
+        QStringLiteral("corvenna: the display '%1' did not answer within %2 seconds; check that "
+                       "its server runs and is not stopped\n")
+            .arg(name)
+            .arg(PlatformAnswerSeconds)
+            .toLocal8Bit()
+            .left(qsizetype(sizeof silentDisplayLine) - 1);
+    std::copy(line.begin(), line.end(), silentDisplayLine);
+    silentDisplayLine[line.size()] = '\0';
+    ::signal(SIGALRM, &onSilentDisplay);
+    qAddPreRoutine(&platformAnswered);
+    ::alarm(PlatformAnswerSeconds);
+}
+
 } // namespace
 
 void prepareStart()
@@ -349,6 +390,7 @@ void prepareStart()
     starting = true;
     startCollectingErrors();
     qtHandler = qInstallMessageHandler(&onQtMessage);
+    watchPlatformStart();
 }
 
 void finishStart(const QWidget &window)

@@ -51,6 +51,11 @@ REFUSALS = {
         "corvenna: cannot open the display ':{f.closing}': the X server "
         "there closed the connection; check that it runs and accepts "
         "clients"),
+    # Refused once the program has waited for an answer for 10 seconds.
+    "a server that accepts the connection and never answers": (
+        "plain", {"DISPLAY": ":{f.silent}"}, [],
+        "corvenna: the display ':{f.silent}' did not answer within 10 seconds; "
+        "check that its server runs and is not stopped"),
     "a DISPLAY that names no display": (
         "plain", {"DISPLAY": "nowhere"}, [],
         "corvenna: cannot open the display 'nowhere': that is not a display "
@@ -122,6 +127,9 @@ REFUSALS = {
         NO_THREAD),
 }
 
+# Rows whose refusal comes only after the program has waited, in seconds.
+WAITS = {"a server that accepts the connection and never answers": 10}
+
 # An address-space limit that leaves room to load the program but not for
 # a thread's stack. Depending on where the limit bites first, the same
 # fault shows as a thread or a library that cannot be mapped: both are
@@ -162,6 +170,7 @@ class Faults:
         self.tmp = tmp
         self.free = free_display()
         self.closing = free_display(after=self.free)
+        self.silent = free_display(after=self.closing)
         self.wayland = f"corvenna-none-{os.getpid()}"
         self.broken_libs = os.path.join(tmp, "libs")
         os.mkdir(self.broken_libs)
@@ -184,31 +193,44 @@ class Faults:
         os.chmod(tmp, 0o755)
 
     @contextlib.contextmanager
-    def closing_server(self):
-        """A listener on the display's abstract socket that accepts and
-        closes each connection at once, as a dying server does."""
-        listener = socket.socket(socket.AF_UNIX)
-        listener.bind(f"\0/tmp/.X11-unix/X{self.closing}")
-        listener.listen(8)
-        stop = threading.Event()
-
-        def serve():
+    def fake_servers(self):
+        """Listeners on two displays' abstract sockets: one closes each
+        connection at once, as a dying server does; the other holds it and
+        never answers, as a stopped server does."""
+        listeners = []
+        for number in (self.closing, self.silent):
+            listener = socket.socket(socket.AF_UNIX)
+            listener.bind(f"\0/tmp/.X11-unix/X{number}")
+            listener.listen(8)
             listener.settimeout(0.2)
+            listeners.append(listener)
+        stop = threading.Event()
+        held = []
+
+        def serve(listener, hold):
             while not stop.is_set():
                 try:
                     connection, _ = listener.accept()
                 except socket.timeout:
                     continue
-                connection.close()
+                if hold:
+                    held.append(connection)
+                else:
+                    connection.close()
 
-        thread = threading.Thread(target=serve, daemon=True)
-        thread.start()
+        threads = [threading.Thread(target=serve, args=(listener, hold),
+                                    daemon=True)
+                   for listener, hold in zip(listeners, (False, True))]
+        for thread in threads:
+            thread.start()
         try:
             yield
         finally:
             stop.set()
-            thread.join()
-            listener.close()
+            for thread in threads:
+                thread.join()
+            for connection in held + listeners:
+                connection.close()
 
 
 def display_in_use(number):
@@ -348,10 +370,11 @@ def main():
         tmp = stack.enter_context(tempfile.TemporaryDirectory(
             prefix="corvenna-hostile-"))
         fixture = Faults(tmp, sessions["auth"])
-        stack.enter_context(fixture.closing_server())
+        stack.enter_context(fixture.fake_servers())
         for name, row in refusals.items():
+            bound = args.time_bound + WAITS.get(name, 0)
             refuse_row(name, row, sessions[row[0]], fixture, args.program,
-                       args.time_bound, failures)
+                       bound, failures)
         for name, row in WORKS.items():
             try:
                 works_row(name, row, sessions[row[0]], fixture,
