@@ -12,10 +12,24 @@
 #include <QPointer>
 #include <QPushButton>
 
+namespace
+{
+
+// One bulb for every window: Qt caches an icon's pictures per icon, so a new
+// icon for each window would fill the pixmap cache window by window. Never
+// destroyed: a pixmap must not be released after the application is gone.
+const QIcon &bulbIcon()
+{
+    static const QIcon *const bulb = new QIcon(QStringLiteral(":/corvenna/bulb.png"));
+    return *bulb;
+}
+
+} // namespace
+
 Form2::Form2() : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowIcon(QIcon(QStringLiteral(":/corvenna/bulb.png")));
+    setWindowIcon(bulbIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     // The background is the scheme's colour, not a palette role of the
     // children: the text box and its scroll bar keep their own look.

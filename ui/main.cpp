@@ -1,15 +1,18 @@
 #include "form1.h"
+#include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    prepareStart();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral(CORVENNA_PRODUCT_NAME));
     QApplication::setApplicationVersion(QStringLiteral(CORVENNA_VERSION_SHOWN));
     QGuiApplication::setDesktopFileName(QStringLiteral(CORVENNA_APP_ID));
 
     auto *form = new Form1;
+    finishStart(*form);
     form->show();
     return app.exec();
 }
