@@ -1,14 +1,16 @@
 #include "form2.h"
 
 #include "focusframe.h"
+#include "info/info.h"
 #include "info/module1.h"
+#include "infotextbox.h"
+#include "messagebox.h"
 #include "placement.h"
 #include "qtext.h"
 #include "twips.h"
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 
@@ -39,13 +41,17 @@ Form2::Form2() : QWidget(nullptr, Qt::Window)
     const TwipsLayout twips = layoutFor(font());
     resize(twips.size(4710, 3195));
 
-    Text1 = new QPlainTextEdit(this);
+    Text1 = new InfoTextBox(InfoBoxLimit, this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twips.rect(0, 0, 4695, 2655));
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab leaves the box for the button, as in the design's text boxes.
     Text1->setTabChangesFocus(true);
+    // Said once the paste is done, not from inside it.
+    connect(
+        Text1, &InfoTextBox::inputRejected, this,
+        [this] { showMessage(this, toQString(InfoBoxCutMessage)); }, Qt::QueuedConnection);
 
     Command1 = new QPushButton(QStringLiteral("OK!"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
