@@ -13,3 +13,12 @@ struct InfoEntry {
 };
 
 InfoEntry InfoFor(std::int16_t Code);
+
+// How much the information window's text box holds. Its text is never read:
+// the bound only keeps the window quick to answer after a huge paste, far
+// above any text of the catalogue. What goes past it is left out, and the
+// user is told so.
+inline constexpr int InfoBoxLimit = 50000;
+inline constexpr std::u16string_view InfoBoxCutMessage =
+    u"You entered too much for the text box: it keeps only 50000 characters, the rest was "
+    u"left out";

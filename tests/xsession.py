@@ -44,8 +44,11 @@ class XSession:
     """Xvfb on a free display, optionally with a session bus and the
     accessibility bus, torn down with everything started in it."""
 
-    def __init__(self, width=1280, height=1024, accessibility=False):
+    def __init__(self, width=1280, height=1024, accessibility=False, depth=24,
+                 auth=False):
         self.size = (width, height)
+        self.depth = depth
+        self.auth = auth
         self.accessibility = accessibility
         self.processes = []
         self.env = dict(os.environ)
@@ -53,9 +56,21 @@ class XSession:
 
     def __enter__(self):
         read_fd, write_fd = os.pipe()
+        access = []
+        if self.auth:
+            # A server that lets in only clients with its cookie; the
+            # cookie is stored for the display once its number is known.
+            self.cookie = os.urandom(16).hex()
+            self.authority = os.path.join(self.tmp, "Xauthority")
+            self.server_auth = os.path.join(self.tmp, "server-auth")
+            subprocess.run([need("xauth"), "-q", "-f", self.server_auth, "add",
+                            ":0", "MIT-MAGIC-COOKIE-1", self.cookie],
+                           check=True, stderr=subprocess.DEVNULL)
+            access = ["-auth", self.server_auth]
         xvfb = subprocess.Popen(
             [need("Xvfb"), "-displayfd", str(write_fd), "-nolisten", "tcp",
-             "-screen", "0", f"{self.size[0]}x{self.size[1]}x24"],
+             *access, "-screen", "0",
+             f"{self.size[0]}x{self.size[1]}x{self.depth}"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
         os.close(write_fd)
@@ -69,6 +84,14 @@ class XSession:
             "QT_QPA_PLATFORM": "xcb",
             "XDG_RUNTIME_DIR": self.tmp,
         })
+        if self.auth:
+            subprocess.run([need("xauth"), "-q", "-f", self.authority, "add",
+                            self.env["DISPLAY"], "MIT-MAGIC-COOKIE-1",
+                            self.cookie], check=True,
+                           stderr=subprocess.DEVNULL)
+            self.env["XAUTHORITY"] = self.authority
+            # This process's own connection needs the cookie too.
+            os.environ["XAUTHORITY"] = self.authority
         for variable in ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
                          "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP"):
             self.env.pop(variable, None)

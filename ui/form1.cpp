@@ -3,8 +3,10 @@
 #include "announce.h"
 #include "assets/pictures.h"
 #include "calc/bmi.h"
+#include "calc/entry.h"
 #include "calc/scale.h"
 #include "controls.h"
+#include "entrybox.h"
 #include "focusframe.h"
 #include "form2.h"
 #include "info/module1.h"
@@ -29,7 +31,6 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <cstdint>
-#include <limits>
 
 namespace
 {
@@ -61,10 +62,12 @@ QLabel *NewAutoSizeLabel(QWidget *parent, const char *name, const QString &capti
 
 QLineEdit *NewTextBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
-    auto *box = new QLineEdit(text, parent);
+    auto *box = new EntryBox(text, parent);
     box->setObjectName(QLatin1String(name));
-    // The design's text boxes take whatever is typed or pasted, however long.
-    box->setMaxLength(std::numeric_limits<int>::max());
+    // Qt draws a line edit by shaping all of its text: a field holding a
+    // pasted book would stall every repaint. What goes past the limit is
+    // reported by Form1, so no number is cut silently.
+    box->setMaxLength(EntryLimit);
     box->setGeometry(geometry);
     return box;
 }
@@ -224,8 +227,33 @@ void Form1::createControls()
     setTabOrder(txtW1, txtResult);
     setTabOrder(txtResult, calcCmd);
 
+    reportCutEntry(*txtH1, EntryField::H1);
+    reportCutEntry(*txtH2, EntryField::H2);
+    reportCutEntry(*txtW1, EntryField::W1);
+    reportCutEntry(*txtW2, EntryField::W2);
+    reportCutEntry(*txtResult, EntryField::Result);
+
     connect(unitshiftCmd, &QPushButton::clicked, this, &Form1::unitshiftCmd_Click);
     connect(calcCmd, &QPushButton::clicked, this, &Form1::calcCmd_Click);
+}
+
+// The field has already cut the text when it says so; the message waits for
+// the field to finish the edit rather than open a modal loop inside it. Keys
+// typed past the limit before the box shows get that one box, not one each.
+void Form1::reportCutEntry(QLineEdit &box, EntryField field)
+{
+    connect(&box, &QLineEdit::inputRejected, this, [this, field] {
+        if (cutReportDue)
+            return;
+        cutReportDue = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, field] {
+                cutReportDue = false;
+                showMessage(this, toQString(EntryCutMessage(UnitSet, field)));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void Form1::Form_Load()

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+enum class EntryField;
 struct ScaleView;
 class Announcer;
 class PictureBox;
@@ -46,6 +47,7 @@ private:
     void createMenu();
     void createControls();
     void nameEntryFields(const ScaleView &view);
+    void reportCutEntry(QLineEdit &box, EntryField field);
 
     QMenuBar *menuBar = nullptr;
     QAction *mnuDisclaimer = nullptr;
@@ -72,4 +74,5 @@ private:
     PictureBox *Image1 = nullptr;
     Announcer *announcer = nullptr;
     bool shownBefore = false;
+    bool cutReportDue = false;
 };

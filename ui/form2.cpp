@@ -2,7 +2,10 @@
 
 #include "assets/pictures.h"
 #include "focusframe.h"
+#include "info/info.h"
 #include "info/module1.h"
+#include "infotextbox.h"
+#include "messagebox.h"
 #include "placement.h"
 #include "qtext.h"
 #include "twips.h"
@@ -10,14 +13,27 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+
+namespace
+{
+
+// One bulb for every window: Qt caches an icon's pictures per icon, so a new
+// icon for each window would fill the pixmap cache window by window. Never
+// destroyed: a pixmap must not be released after the application is gone.
+const QIcon &bulbIcon()
+{
+    static const QIcon *const bulb = new QIcon(QPixmap::fromImage(bulbPicture()));
+    return *bulb;
+}
+
+} // namespace
 
 Form2::Form2() : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowIcon(QIcon(QPixmap::fromImage(bulbPicture())));
+    setWindowIcon(bulbIcon());
     setAttribute(Qt::WA_DeleteOnClose);
     // The background is the scheme's colour, not a palette role of the
     // children: the text box and its scroll bar keep their own look.
@@ -27,13 +43,17 @@ Form2::Form2() : QWidget(nullptr, Qt::Window)
     const TwipsLayout twips = layoutFor(font());
     resize(twips.size(4710, 3195));
 
-    Text1 = new QPlainTextEdit(this);
+    Text1 = new InfoTextBox(InfoBoxLimit, this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twips.rect(0, 0, 4695, 2655));
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab leaves the box for the button, as in the design's text boxes.
     Text1->setTabChangesFocus(true);
+    // Said once the paste is done, not from inside it.
+    connect(
+        Text1, &InfoTextBox::inputRejected, this,
+        [this] { showMessage(this, toQString(InfoBoxCutMessage)); }, Qt::QueuedConnection);
 
     Command1 = new QPushButton(QStringLiteral("OK!"), this);
     Command1->setObjectName(QStringLiteral("Command1"));

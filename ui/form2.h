@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QPlainTextEdit;
+class InfoTextBox;
 class QPushButton;
 
 // The information window: one text under its caption, both copied from
@@ -18,7 +18,7 @@ private:
     void Form_Load();
     void Command1_Click();
 
-    QPlainTextEdit *Text1 = nullptr;
+    InfoTextBox *Text1 = nullptr;
     QPushButton *Command1 = nullptr;
 };
 

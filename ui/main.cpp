@@ -1,10 +1,12 @@
 #include "form1.h"
+#include "startup.h"
 #include "warmup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    prepareStart();
     WarmUp warmUp;
     QApplication app(argc, argv);
     warmUp.ready();
@@ -13,6 +15,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(CORVENNA_APP_ID));
 
     auto *form = new Form1;
+    finishStart(*form);
     form->show();
     return app.exec();
 }

@@ -84,7 +84,35 @@ const QStringList KnownMessages = {
     QStringLiteral("You didnt enter a numerical value for weight (ounces)"),
     QStringLiteral("You didnt enter a non-zero value for height"),
     QStringLiteral("You didnt enter values that give a BMI within range"),
+    QStringLiteral("You entered too much for height (feet): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for height (centimeters): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for height (inches): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for weight (lbs): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for weight (kg): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for weight (ounces): the field keeps only 50000 "
+                   "characters, the rest was left out"),
+    QStringLiteral("You entered too much for the result box: the field keeps only 50000 "
+                   "characters, the rest was left out"),
 };
+
+// The field a text that does not fit was cut in, as its message names it.
+QString CutFieldName(const QString &field, bool unitSet)
+{
+    if (field == QLatin1String("txtH1"))
+        return unitSet ? QStringLiteral("height (centimeters)") : QStringLiteral("height (feet)");
+    if (field == QLatin1String("txtH2"))
+        return QStringLiteral("height (inches)");
+    if (field == QLatin1String("txtW1"))
+        return unitSet ? QStringLiteral("weight (kg)") : QStringLiteral("weight (lbs)");
+    if (field == QLatin1String("txtW2"))
+        return QStringLiteral("weight (ounces)");
+    return QStringLiteral("the result box");
+}
 
 // Long texts would flood the log; their length says enough.
 QString Shown(const QString &text)
@@ -560,6 +588,7 @@ private:
     QString enterNumber(QLineEdit *field);
     QString typeEntry(QLineEdit *field);
     QString pasteEntry(QLineEdit *field);
+    void expectCut(const QLineEdit *field, qsizetype incoming);
     QString editSteps(QLineEdit *field);
     void focusField(QLineEdit *field, QString &log);
     QString calculate();
@@ -648,9 +677,10 @@ void Monkey::initTestCase()
     menuItems = {Find<QAction>(form, "mnuDisclaimer"), Find<QAction>(form, "mnuBMIMath"),
                  Find<QAction>(form, "mnuAbout")};
 
-    // The entry fields take texts of any length; the model has no limit.
+    // The entry fields hold 50,000 characters; what goes past is cut and
+    // reported, which the actions below expect.
     for (QLineEdit *field : {txtH1, txtH2, txtW1, txtW2, txtResult})
-        QCOMPARE(field->maxLength(), std::numeric_limits<int>::max());
+        QCOMPARE(field->maxLength(), 50000);
 
     // The texts the window starts with.
     before = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
@@ -843,11 +873,13 @@ QString Monkey::editSteps(QLineEdit *field)
         const int kind = rng.below(100);
         if (kind < 35) {
             const QString text = TypedText(rng);
+            expectCut(field, text.size());
             typeKeys(field, text);
             log += QStringLiteral(" type ") + Shown(text);
         } else if (kind < 60) {
             const QString text = TypedText(rng);
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            expectCut(field, text.size());
             typeKeys(field, text);
             log += QStringLiteral(" Ctrl+A type ") + Shown(text);
         } else if (kind < 75) {
@@ -874,6 +906,17 @@ QString Monkey::editSteps(QLineEdit *field)
     return log;
 }
 
+// A text longer than the room the field has left (its selection counts as
+// room) is cut, and one message names the field, however many keys went past.
+void Monkey::expectCut(const QLineEdit *field, qsizetype incoming)
+{
+    const qsizetype room = 50000 - field->text().size() + field->selectedText().size();
+    if (incoming > room)
+        expectedMessage = QStringLiteral("You entered too much for %1: the field keeps only 50000 "
+                                         "characters, the rest was left out")
+                              .arg(CutFieldName(field->objectName(), unitSet));
+}
+
 QString Monkey::pasteEntry(QLineEdit *field)
 {
     QString log = QStringLiteral("paste into ") + field->objectName() + QLatin1Char(':');
@@ -887,6 +930,7 @@ QString Monkey::pasteEntry(QLineEdit *field)
         ++counts.longPastes;
     const QString text = PastedText(rng, length);
     QGuiApplication::clipboard()->setText(text);
+    expectCut(field, text.size());
     if (rng.percent(80)) {
         QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
         log += QStringLiteral(" Ctrl+V ");

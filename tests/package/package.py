@@ -162,7 +162,8 @@ def check_package(work, root, version, app_id, icon_sizes):
               f"usr/share/applications/{app_id}.desktop",
               f"usr/share/metainfo/{app_id}.metainfo.xml",
               "usr/share/doc/corvenna/copyright",
-              "usr/share/doc/corvenna/changelog.gz"]
+              "usr/share/doc/corvenna/changelog.gz",
+              "usr/share/lintian/overrides/corvenna"]
     wanted += [f"usr/share/icons/hicolor/{s}x{s}/apps/{app_id}.png"
                for s in icon_sizes]
     for path in wanted:

@@ -469,20 +469,28 @@ void TestForm1::realMessageBox()
 
 void TestForm1::longPaste()
 {
+    // Twice what a field holds: the field keeps the first 50,000 characters
+    // and says so, and the calculation reads what it kept.
     const QString pasted(100000, QLatin1Char('9'));
+    const QString kept = pasted.left(50000);
     QApplication::clipboard()->setText(pasted);
     auto *feet = Find<QLineEdit>(form, "txtH1");
     feet->selectAll();
     QTest::keyClick(feet, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
 
-    QCOMPARE(feet->text().size(), pasted.size());
-    QCOMPARE(feet->text(), pasted);
-    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
-    // A number of 100,000 digits is still a number, one too large for the arithmetic.
+    QCOMPARE(feet->text().size(), kept.size());
+    QCOMPARE(feet->text(), kept);
     QCOMPARE(shownMessages.size(), 1);
     QCOMPARE(shownMessages.first().prompt,
+             QStringLiteral("You entered too much for height (feet): the field keeps only 50000 "
+                            "characters, the rest was left out"));
+    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    // A number of 50,000 digits is still a number, one too large for the arithmetic.
+    QCOMPARE(shownMessages.size(), 2);
+    QCOMPARE(shownMessages.last().prompt,
              QStringLiteral("You didnt enter values that give a BMI within range"));
-    QCOMPARE(feet->text(), pasted);
+    QCOMPARE(feet->text(), kept);
     QCOMPARE(Find<QLineEdit>(form, "txtResult")->text(), QStringLiteral("Result:"));
 }
 
