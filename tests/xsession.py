@@ -232,6 +232,23 @@ def set_clipboard(session, text):
              lambda: session.clipboard() == text, timeout=5.0)
 
 
+def parse_ppm(ppm):
+    """(width, height, pixels) of a binary PPM picture with 8-bit channels,
+    the pixels as one bytes object of RGB triples, row by row."""
+    fields, at = [], 0
+    while len(fields) < 4:
+        while ppm[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not ppm[end:end + 1].isspace():
+            end += 1
+        fields.append(ppm[at:end])
+        at = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise TestFailure(f"unexpected picture header {fields}")
+    return int(fields[1]), int(fields[2]), ppm[at + 1:]
+
+
 def capture_window(session, window, path):
     """A picture of one window as the X server holds it."""
     session.run(need("import"), "-window", str(window), path)

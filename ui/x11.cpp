@@ -117,6 +117,17 @@ void sendToRoot(const Connection &c, xcb_window_t window, xcb_atom_t type,
     xcb_flush(c.xcb);
 }
 
+// The property change an X event reports, or null for any other event.
+static const xcb_property_notify_event_t *propertyNotify(const QByteArray &type, void *message)
+{
+    if (type != "xcb_generic_event_t")
+        return nullptr;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+        return nullptr;
+    return reinterpret_cast<const xcb_property_notify_event_t *>(event);
+}
+
 // Watches the window manager's word on each kept-off window. A window
 // manager that will not take a request is asked once per phase (shown or
 // minimised), not again on every change it makes.
@@ -130,14 +141,9 @@ public:
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        const auto *notify = propertyNotify(type, message);
         const Connection *c = connection();
-        if (!c || (notify->atom != (*c)[NetWmState] && notify->atom != (*c)[WmState]))
+        if (!notify || !c || (notify->atom != (*c)[NetWmState] && notify->atom != (*c)[WmState]))
             return false;
         auto found = watched.find(notify->window);
         if (found == watched.end())
@@ -198,14 +204,9 @@ public:
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto *notify = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        const auto *notify = propertyNotify(type, message);
         const Connection *c = connection();
-        if (!c || notify->atom != (*c)[NetFrameExtents])
+        if (!notify || !c || notify->atom != (*c)[NetFrameExtents])
             return false;
         auto found = watched.find(notify->window);
         if (found == watched.end())

@@ -78,17 +78,7 @@ class Output:
 
 class Picture:
     def __init__(self, ppm):
-        fields, at = [], 0
-        while len(fields) < 4:
-            while ppm[at:at + 1].isspace():
-                at += 1
-            end = at
-            while not ppm[end:end + 1].isspace():
-                end += 1
-            fields.append(ppm[at:end])
-            at = end
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.data = ppm[at + 1:]
+        self.width, self.height, self.data = xsession.parse_ppm(ppm)
 
     def pixel(self, x, y):
         if POINTER[0] <= x <= POINTER[2] and POINTER[1] <= y <= POINTER[3]:

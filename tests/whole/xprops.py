@@ -80,19 +80,7 @@ def window_pixels(session, window):
     ppm = subprocess.run([xsession.need("import"), "-window", str(window),
                           "-depth", "8", "ppm:-"], env=session.env, capture_output=True,
                          check=True).stdout
-    fields, at = [], 0
-    while len(fields) < 4:
-        while ppm[at:at + 1].isspace():
-            at += 1
-        end = at
-        while not ppm[end:end + 1].isspace():
-            end += 1
-        fields.append(ppm[at:end])
-        at = end
-    if fields[0] != b"P6" or fields[3] != b"255":
-        raise TestFailure(f"unexpected picture header {fields}")
-    width, height = int(fields[1]), int(fields[2])
-    data = ppm[at + 1:]
+    width, height, data = xsession.parse_ppm(ppm)
     return width, height, [data[y * width * 3:(y + 1) * width * 3]
                            for y in range(height)]
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
+#include <QPalette>
 #include <QStringList>
 #include <QTest>
 #include <cstdint>
@@ -140,4 +141,27 @@ inline void TypeInto(QLineEdit *field, const QString &text)
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
     typeKeys(field, text);
+}
+
+// A dark scheme of the kind desktops ship, with the accent's text in the
+// given colour: light and dark accents both occur.
+inline QPalette darkPalette(const QColor &highlightedText)
+{
+    QPalette dark = QApplication::palette();
+    const QColor window(53, 53, 53);
+    dark.setColor(QPalette::Window, window);
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::AlternateBase, window);
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, window);
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Light, QColor(90, 90, 90));
+    dark.setColor(QPalette::Midlight, QColor(70, 70, 70));
+    dark.setColor(QPalette::Mid, QColor(80, 80, 80));
+    dark.setColor(QPalette::Dark, QColor(30, 30, 30));
+    dark.setColor(QPalette::Shadow, Qt::black);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, highlightedText);
+    return dark;
 }

@@ -35,27 +35,6 @@ double Contrast(QRgb a, QRgb b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QPalette DarkPalette()
-{
-    QPalette dark = QApplication::palette();
-    const QColor window(53, 53, 53);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Base, QColor(35, 35, 35));
-    dark.setColor(QPalette::AlternateBase, window);
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Button, window);
-    dark.setColor(QPalette::ButtonText, Qt::white);
-    dark.setColor(QPalette::Light, QColor(90, 90, 90));
-    dark.setColor(QPalette::Midlight, QColor(70, 70, 70));
-    dark.setColor(QPalette::Mid, QColor(80, 80, 80));
-    dark.setColor(QPalette::Dark, QColor(30, 30, 30));
-    dark.setColor(QPalette::Shadow, Qt::black);
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::black);
-    return dark;
-}
-
 QImage Picture(QWidget *window)
 {
     return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -136,7 +115,7 @@ void TestFocus::focusVisible_data()
     const QList<std::pair<QString, QString>> infoSteps = {{"Command1", "Text1"},
                                                           {"Text1", "Command1"}};
     const QList<std::pair<const char *, QPalette>> palettes = {{"light", QApplication::palette()},
-                                                               {"dark", DarkPalette()}};
+                                                               {"dark", darkPalette(Qt::black)}};
     for (const auto &[paletteName, palette] : palettes) {
         for (const auto &[from, to] : mainSteps)
             QTest::addRow("%s, main window, %s", paletteName, qPrintable(to))
@@ -199,7 +178,7 @@ void TestFocus::resultBoxStandsApart_data()
     QTest::addColumn<QPalette>("palette");
 
     QTest::newRow("light") << QApplication::palette();
-    QTest::newRow("dark") << DarkPalette();
+    QTest::newRow("dark") << darkPalette(Qt::black);
     // A second background that would hide the text, and fields whose text
     // only just reads: the box must be set off without losing its text.
     QPalette darkAlternate = QApplication::palette();

@@ -36,23 +36,6 @@ QString Texts(const QWidget *form)
     return texts.join(QLatin1Char('|'));
 }
 
-QPalette DarkPalette(const QColor &highlightedText)
-{
-    QPalette dark = QApplication::palette();
-    const QColor window(53, 53, 53);
-    dark.setColor(QPalette::Window, window);
-    dark.setColor(QPalette::WindowText, Qt::white);
-    dark.setColor(QPalette::Base, QColor(35, 35, 35));
-    dark.setColor(QPalette::AlternateBase, window);
-    dark.setColor(QPalette::Text, Qt::white);
-    dark.setColor(QPalette::Button, window);
-    dark.setColor(QPalette::ButtonText, Qt::white);
-    dark.setColor(QPalette::Mid, QColor(80, 80, 80));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, highlightedText);
-    return dark;
-}
-
 // The text's box inside a line edit, as the style lays it out.
 QRect TextArea(const QLineEdit *field)
 {
@@ -662,8 +645,8 @@ void TestForm1::contrast_data()
     QTest::addColumn<QPalette>("palette");
 
     QTest::newRow("Qt default palette") << QApplication::palette();
-    QTest::newRow("dark palette, white on the accent") << DarkPalette(Qt::white);
-    QTest::newRow("dark palette, black on the accent") << DarkPalette(Qt::black);
+    QTest::newRow("dark palette, white on the accent") << darkPalette(Qt::white);
+    QTest::newRow("dark palette, black on the accent") << darkPalette(Qt::black);
     QPalette pale = QApplication::palette();
     pale.setColor(QPalette::Highlight, QColor(200, 220, 255));
     pale.setColor(QPalette::HighlightedText, Qt::black);
