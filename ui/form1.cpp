@@ -43,7 +43,7 @@ constexpr Qt::WindowFlags MainWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
-QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+QLabel *newLabel(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
@@ -52,15 +52,15 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption, cons
     return label;
 }
 
-QLabel *NewAutoSizeLabel(QWidget *parent, const char *name, const QString &caption,
+QLabel *newAutoSizeLabel(QWidget *parent, const char *name, const QString &caption,
                          const QRect &geometry)
 {
-    QLabel *label = NewLabel(parent, name, caption, geometry);
+    QLabel *label = newLabel(parent, name, caption, geometry);
     setAutoSizeCaption(*label, caption);
     return label;
 }
 
-QLineEdit *NewTextBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
+QLineEdit *newTextBox(QWidget *parent, const char *name, const QString &text, const QRect &geometry)
 {
     auto *box = new EntryBox(text, parent);
     box->setObjectName(QLatin1String(name));
@@ -72,7 +72,7 @@ QLineEdit *NewTextBox(QWidget *parent, const char *name, const QString &text, co
     return box;
 }
 
-QPushButton *NewButton(QWidget *parent, const char *name, const QString &caption,
+QPushButton *newButton(QWidget *parent, const char *name, const QString &caption,
                        const QRect &geometry)
 {
     auto *button = new QPushButton(caption, parent);
@@ -168,7 +168,7 @@ void Form1::createControls()
     client->setPalette(colours);
     client->setAutoFillBackground(true);
 
-    Label1 = NewLabel(client, "Label1", QStringLiteral("Corvenna"), twips.rect(120, 0, 3480, 360));
+    Label1 = newLabel(client, "Label1", QStringLiteral("Corvenna"), twips.rect(120, 0, 3480, 360));
     // MS Sans Serif is a Windows bitmap font that Linux does not have; the
     // platform's own sans serif family at the design's size keeps the title's
     // proportion to the rest of the window.
@@ -178,29 +178,29 @@ void Form1::createControls()
     Label1->setFont(titleFont);
     setAutoSizeCaption(*Label1, Label1->text());
 
-    unitshiftCmd = NewButton(client, "unitshiftCmd", toQString(us.ButtonCaption),
+    unitshiftCmd = newButton(client, "unitshiftCmd", toQString(us.ButtonCaption),
                              twips.rect(720, 480, 2175, 375));
-    Label2 = NewLabel(client, "Label2", QStringLiteral("Height"), twips.rect(120, 960, 615, 255));
-    txtH1 = NewTextBox(client, "txtH1", QStringLiteral("0"), twips.rect(720, 960, 855, 285));
+    Label2 = newLabel(client, "Label2", QStringLiteral("Height"), twips.rect(120, 960, 615, 255));
+    txtH1 = newTextBox(client, "txtH1", QStringLiteral("0"), twips.rect(720, 960, 855, 285));
     lblA =
-        NewAutoSizeLabel(client, "lblA", toQString(us.HeightUnit), twips.rect(1680, 960, 270, 195));
-    txtH2 = NewTextBox(client, "txtH2", QStringLiteral("0"), twips.rect(2160, 960, 735, 285));
-    lblB = NewAutoSizeLabel(client, "lblB", toQString(InchesUnit), twips.rect(3000, 960, 465, 195));
-    Label5 = NewLabel(client, "Label5", QStringLiteral("Weight"), twips.rect(120, 1320, 615, 255));
-    txtW1 = NewTextBox(client, "txtW1", QStringLiteral("0"), twips.rect(720, 1320, 855, 285));
-    lblC = NewAutoSizeLabel(client, "lblC", toQString(us.WeightUnit),
+        newAutoSizeLabel(client, "lblA", toQString(us.HeightUnit), twips.rect(1680, 960, 270, 195));
+    txtH2 = newTextBox(client, "txtH2", QStringLiteral("0"), twips.rect(2160, 960, 735, 285));
+    lblB = newAutoSizeLabel(client, "lblB", toQString(InchesUnit), twips.rect(3000, 960, 465, 195));
+    Label5 = newLabel(client, "Label5", QStringLiteral("Weight"), twips.rect(120, 1320, 615, 255));
+    txtW1 = newTextBox(client, "txtW1", QStringLiteral("0"), twips.rect(720, 1320, 855, 285));
+    lblC = newAutoSizeLabel(client, "lblC", toQString(us.WeightUnit),
                             twips.rect(1680, 1320, 195, 195));
-    txtW2 = NewTextBox(client, "txtW2", QStringLiteral("0"), twips.rect(2160, 1320, 735, 285));
+    txtW2 = newTextBox(client, "txtW2", QStringLiteral("0"), twips.rect(2160, 1320, 735, 285));
     lblD =
-        NewAutoSizeLabel(client, "lblD", toQString(OuncesUnit), twips.rect(3000, 1320, 165, 195));
-    Label3 = NewLabel(client, "Label3", QStringLiteral("BMI:"), twips.rect(120, 1800, 375, 255));
+        newAutoSizeLabel(client, "lblD", toQString(OuncesUnit), twips.rect(3000, 1320, 165, 195));
+    Label3 = newLabel(client, "Label3", QStringLiteral("BMI:"), twips.rect(120, 1800, 375, 255));
     txtResult =
-        NewTextBox(client, "txtResult", QStringLiteral("Result:"), twips.rect(720, 1800, 855, 285));
+        newTextBox(client, "txtResult", QStringLiteral("Result:"), twips.rect(720, 1800, 855, 285));
     txtResult->setAccessibleName(QStringLiteral("Body mass index"));
     QPalette resultColours = txtResult->palette();
     resultColours.setColor(QPalette::Base, systemColor(19, resultColours));
     txtResult->setPalette(resultColours);
-    calcCmd = NewButton(client, "calcCmd", QStringLiteral("Calculate!"),
+    calcCmd = newButton(client, "calcCmd", QStringLiteral("Calculate!"),
                         twips.rect(1800, 1800, 1095, 375));
 
     Line1 = new QWidget(client);

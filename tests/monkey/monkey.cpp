@@ -662,20 +662,20 @@ void Monkey::initTestCase()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
 
-    txtH1 = Find<QLineEdit>(form, "txtH1");
-    txtH2 = Find<QLineEdit>(form, "txtH2");
-    txtW1 = Find<QLineEdit>(form, "txtW1");
-    txtW2 = Find<QLineEdit>(form, "txtW2");
-    txtResult = Find<QLineEdit>(form, "txtResult");
-    calcCmd = Find<QPushButton>(form, "calcCmd");
-    unitshiftCmd = Find<QPushButton>(form, "unitshiftCmd");
-    lblA = Find<QLabel>(form, "lblA");
-    lblB = Find<QLabel>(form, "lblB");
-    lblC = Find<QLabel>(form, "lblC");
-    lblD = Find<QLabel>(form, "lblD");
-    menuBar = Find<QMenuBar>(form, "menuBar");
-    menuItems = {Find<QAction>(form, "mnuDisclaimer"), Find<QAction>(form, "mnuBMIMath"),
-                 Find<QAction>(form, "mnuAbout")};
+    txtH1 = findControl<QLineEdit>(form, "txtH1");
+    txtH2 = findControl<QLineEdit>(form, "txtH2");
+    txtW1 = findControl<QLineEdit>(form, "txtW1");
+    txtW2 = findControl<QLineEdit>(form, "txtW2");
+    txtResult = findControl<QLineEdit>(form, "txtResult");
+    calcCmd = findControl<QPushButton>(form, "calcCmd");
+    unitshiftCmd = findControl<QPushButton>(form, "unitshiftCmd");
+    lblA = findControl<QLabel>(form, "lblA");
+    lblB = findControl<QLabel>(form, "lblB");
+    lblC = findControl<QLabel>(form, "lblC");
+    lblD = findControl<QLabel>(form, "lblD");
+    menuBar = findControl<QMenuBar>(form, "menuBar");
+    menuItems = {findControl<QAction>(form, "mnuDisclaimer"),
+                 findControl<QAction>(form, "mnuBMIMath"), findControl<QAction>(form, "mnuAbout")};
 
     // The entry fields hold 50,000 characters; what goes past is cut and
     // reported, which the actions below expect.
@@ -1015,7 +1015,7 @@ QString Monkey::buttonKeys()
 
 Form2 *Monkey::openInfoWindow() const
 {
-    return InfoWindows().value(0, nullptr);
+    return infoWindows().value(0, nullptr);
 }
 
 QString Monkey::infoOk()
@@ -1023,7 +1023,7 @@ QString Monkey::infoOk()
     Form2 *info = openInfoWindow();
     if (!info)
         return QStringLiteral("no information window to press OK in");
-    auto *ok = Find<QPushButton>(info, "Command1");
+    auto *ok = findControl<QPushButton>(info, "Command1");
     QString log;
     if (rng.percent(75)) {
         QTest::mouseClick(ok, Qt::LeftButton, {}, PointInside(rng, *ok));
@@ -1051,7 +1051,7 @@ QString Monkey::infoType()
     Form2 *info = openInfoWindow();
     if (!info)
         return QStringLiteral("no information window to type into");
-    auto *text = Find<QPlainTextEdit>(info, "Text1");
+    auto *text = findControl<QPlainTextEdit>(info, "Text1");
     QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, PointInside(rng, *text->viewport()));
     const QString typed = TypedText(rng);
     typeKeys(text, typed);
@@ -1067,7 +1067,7 @@ QString Monkey::infoKeys()
     Form2 *info = openInfoWindow();
     if (!info)
         return QStringLiteral("no information window to press keys in");
-    auto *ok = Find<QPushButton>(info, "Command1");
+    auto *ok = findControl<QPushButton>(info, "Command1");
     const Qt::Key key = rng.percent(50) ? Qt::Key_Return : Qt::Key_Escape;
     QTest::keyClick(ok, key);
     return QStringLiteral("%1 on OK! in Form2")
@@ -1163,7 +1163,7 @@ QStringList Monkey::checkInfoWindow() const
         if (info->windowTitle() != toQString(entry.Caption))
             problems << QStringLiteral("the information window is captioned %1, it opened for %2")
                             .arg(Shown(info->windowTitle()), Shown(toQString(entry.Caption)));
-        auto *text = Find<QPlainTextEdit>(info, "Text1");
+        auto *text = findControl<QPlainTextEdit>(info, "Text1");
         if (infoPristine && text->toPlainText() != infoTextShown(*infoShown))
             problems << QStringLiteral("Text1 shows ") + Shown(text->toPlainText());
     }

@@ -57,7 +57,7 @@ inline QList<ShownMessage> shownMessages;
 
 // Stands in for the modal loop: the box is read and dropped, as if OK was
 // pressed at once.
-inline void RecordMessage(QMessageBox &box)
+inline void recordMessage(QMessageBox &box)
 {
     shownMessages.append(readMessage(box));
 }
@@ -79,7 +79,7 @@ inline QList<Form2 *> allInfoWindows()
 }
 
 // The information windows on the screen.
-inline QList<Form2 *> InfoWindows()
+inline QList<Form2 *> infoWindows()
 {
     QList<Form2 *> windows = allInfoWindows();
     windows.removeIf([](const Form2 *info) { return !info->isVisible(); });
@@ -102,7 +102,7 @@ inline void pinFont(int pixels)
     QApplication::setFont(font);
 }
 
-template <class Widget> Widget *Find(const QObject *root, const char *name)
+template <class Widget> Widget *findControl(const QObject *root, const char *name)
 {
     auto *found = root->findChild<Widget *>(QLatin1String(name));
     if (!found)
@@ -136,7 +136,7 @@ inline void typeKeys(QWidget *widget, const QString &text)
 }
 
 // Replace the field's text by typing, as a user would.
-inline void TypeInto(QLineEdit *field, const QString &text)
+inline void typeInto(QLineEdit *field, const QString &text)
 {
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);

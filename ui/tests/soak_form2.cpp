@@ -55,7 +55,7 @@ int CountWidgets()
 
 Form2 *OpenWindow()
 {
-    return InfoWindows().value(0, nullptr);
+    return infoWindows().value(0, nullptr);
 }
 
 // One request from the menu and one close, by OK! or by the close box in
@@ -70,7 +70,7 @@ void Cycle(int i)
     Form2 *info = OpenWindow();
     QVERIFY(info);
     if (i % 2 == 0)
-        QTest::mouseClick(Find<QPushButton>(info, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(info, "Command1"), Qt::LeftButton);
     else
         info->close();
     QCoreApplication::processEvents();

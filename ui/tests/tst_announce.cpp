@@ -34,9 +34,10 @@ void act(QWidget *form, const QString &step)
     const QStringList words = step.split(QLatin1Char(' '));
     const QByteArray name = words.value(1).toLatin1();
     if (words.first() == QLatin1String("type"))
-        TypeInto(Find<QLineEdit>(form, name.constData()), words.mid(2).join(QLatin1Char(' ')));
+        typeInto(findControl<QLineEdit>(form, name.constData()),
+                 words.mid(2).join(QLatin1Char(' ')));
     else if (words.first() == QLatin1String("click"))
-        QTest::mouseClick(Find<QPushButton>(form, name.constData()), Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(form, name.constData()), Qt::LeftButton);
     else
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
 }
@@ -65,7 +66,7 @@ private:
 
 void TestAnnounce::initTestCase()
 {
-    setMessageSink(&RecordMessage);
+    setMessageSink(&recordMessage);
 }
 
 void TestAnnounce::init()
@@ -150,7 +151,7 @@ void TestAnnounce::announcements()
         // Announcing leaves the focus on the button that was clicked.
         if (step.startsWith(QLatin1String("click")))
             QCOMPARE(QApplication::focusWidget(),
-                     Find<QWidget>(form, step.section(QLatin1Char(' '), 1).toLatin1()));
+                     findControl<QWidget>(form, step.section(QLatin1Char(' '), 1).toLatin1()));
     }
     QCOMPARE(listener.heard, expected);
     QCOMPARE(shownMessages.size(), messages);

@@ -96,7 +96,7 @@ private:
 
 void TestEntryBox::initTestCase()
 {
-    setMessageSink(&RecordMessage);
+    setMessageSink(&recordMessage);
 }
 
 void TestEntryBox::init()
@@ -182,8 +182,8 @@ void TestEntryBox::longText()
     QFETCH(QString, message);
 
     if (metric)
-        QTest::mouseClick(Find<QPushButton>(form, "unitshiftCmd"), Qt::LeftButton);
-    auto *box = Find<QLineEdit>(form, field.toLatin1().constData());
+        QTest::mouseClick(findControl<QPushButton>(form, "unitshiftCmd"), Qt::LeftButton);
+    auto *box = findControl<QLineEdit>(form, field.toLatin1().constData());
     box->setFocus();
     box->setText(before);
     box->end(false);

@@ -77,7 +77,7 @@ void TestFocus::initTestCase()
 
 void TestFocus::cleanup()
 {
-    for (Form2 *info : InfoWindows())
+    for (Form2 *info : infoWindows())
         delete info;
     delete form;
     QApplication::setPalette(startPalette);
@@ -94,7 +94,7 @@ QWidget *TestFocus::open(const QPalette &palette, bool info)
     if (!info)
         return form;
     Module1::ShowInfo(std::int16_t{0});
-    const QList<Form2 *> windows = InfoWindows();
+    const QList<Form2 *> windows = infoWindows();
     if (windows.size() != 1 || !QTest::qWaitForWindowActive(windows.first()))
         return nullptr;
     return windows.first();
@@ -138,8 +138,8 @@ void TestFocus::focusVisible()
 
     QWidget *window = open(palette, info);
     QVERIFY(window);
-    auto *before = Find<QWidget>(window, qPrintable(from));
-    auto *target = Find<QWidget>(window, qPrintable(to));
+    auto *before = findControl<QWidget>(window, qPrintable(from));
+    auto *target = findControl<QWidget>(window, qPrintable(to));
     before->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), before);
     const QImage unfocused = Picture(window);
@@ -198,8 +198,8 @@ void TestFocus::resultBoxStandsApart()
 
     QWidget *window = open(palette, false);
     QVERIFY(window);
-    auto *result = Find<QLineEdit>(window, "txtResult");
-    auto *entry = Find<QLineEdit>(window, "txtW1");
+    auto *result = findControl<QLineEdit>(window, "txtResult");
+    auto *entry = findControl<QLineEdit>(window, "txtW1");
     window->setFocus(); // no caret or selection in either box
     const QImage picture = Picture(window);
     const QRgb resultBackground = BackgroundOf(picture, window, result);

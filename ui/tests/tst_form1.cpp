@@ -31,8 +31,8 @@ QString Texts(const QWidget *form)
 {
     QStringList texts;
     for (const char *name : EntryNames)
-        texts << Find<QLineEdit>(form, name)->text();
-    texts << Find<QLineEdit>(form, "txtResult")->text();
+        texts << findControl<QLineEdit>(form, name)->text();
+    texts << findControl<QLineEdit>(form, "txtResult")->text();
     return texts.join(QLatin1Char('|'));
 }
 
@@ -127,7 +127,7 @@ void TestForm1::initTestCase()
 {
     startFont = QApplication::font();
     startPalette = QApplication::palette();
-    setMessageSink(&RecordMessage);
+    setMessageSink(&recordMessage);
 }
 
 void TestForm1::init()
@@ -154,7 +154,7 @@ void TestForm1::openForm()
 void TestForm1::clickScaleButton(int times)
 {
     for (int i = 0; i < times; ++i)
-        QTest::mouseClick(Find<QPushButton>(form, "unitshiftCmd"), Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(form, "unitshiftCmd"), Qt::LeftButton);
 }
 
 void TestForm1::startState()
@@ -162,18 +162,18 @@ void TestForm1::startState()
     QCOMPARE(form->windowTitle(), QStringLiteral("Corvenna"));
     QCOMPARE(form->UnitSet, false);
     QCOMPARE(Texts(form), QStringLiteral("0|0|0|0|Result:"));
-    QCOMPARE(Find<QPushButton>(form, "unitshiftCmd")->text(), ToMetric);
-    QCOMPARE(Find<QPushButton>(form, "calcCmd")->text(), QStringLiteral("Calculate!"));
+    QCOMPARE(findControl<QPushButton>(form, "unitshiftCmd")->text(), ToMetric);
+    QCOMPARE(findControl<QPushButton>(form, "calcCmd")->text(), QStringLiteral("Calculate!"));
     const QStringList labels = {"Label1", "Label2", "lblA", "lblB",
                                 "Label5", "lblC",   "lblD", "Label3"};
     QStringList captions;
     for (const QString &name : labels)
-        captions << Find<QLabel>(form, name.toLatin1().constData())->text();
+        captions << findControl<QLabel>(form, name.toLatin1().constData())->text();
     QCOMPARE(captions.join(QLatin1Char('|')),
              QStringLiteral("Corvenna|Height|feet|inches|Weight|lbs|oz|BMI:"));
     for (const char *name : EntryNames)
-        QVERIFY2(Find<QLineEdit>(form, name)->isVisible(), name);
-    QCOMPARE(QApplication::focusWidget(), Find<QLineEdit>(form, "txtH1"));
+        QVERIFY2(findControl<QLineEdit>(form, name)->isVisible(), name);
+    QCOMPARE(QApplication::focusWidget(), findControl<QLineEdit>(form, "txtH1"));
 
     // A fixed frame: no minimise, no maximise, not resizable; a plain window,
     // so that the information window can come to lie above it.
@@ -183,20 +183,21 @@ void TestForm1::startState()
     QCOMPARE(form->minimumSize(), form->maximumSize());
     QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
 
-    QCOMPARE(Find<QLabel>(form, "Label1")->font().pointSizeF(), 13.5);
-    QCOMPARE(Find<QLabel>(form, "Label1")->font().family(), form->font().family());
+    QCOMPARE(findControl<QLabel>(form, "Label1")->font().pointSizeF(), 13.5);
+    QCOMPARE(findControl<QLabel>(form, "Label1")->font().family(), form->font().family());
 
     QVERIFY(!form->windowIcon().isNull());
-    QCOMPARE(Find<QLineEdit>(form, "txtResult")->accessibleName(),
+    QCOMPARE(findControl<QLineEdit>(form, "txtResult")->accessibleName(),
              QStringLiteral("Body mass index"));
-    QVERIFY(
-        Find<QWidget>(form, "Image1")->accessibleName().startsWith(QStringLiteral("BMI scale")));
+    QVERIFY(findControl<QWidget>(form, "Image1")
+                ->accessibleName()
+                .startsWith(QStringLiteral("BMI scale")));
     for (const char *name : {"mnuDisclaimer", "mnuBMIMath", "mnuAbout"})
         QVERIFY2(form->findChild<QAction *>(QLatin1String(name)), name);
 
     // The start value is selected, as Tab into a field selects it: what the
     // user types first replaces it.
-    auto *txtH1 = Find<QLineEdit>(form, "txtH1");
+    auto *txtH1 = findControl<QLineEdit>(form, "txtH1");
     QCOMPARE(txtH1->selectedText(), QStringLiteral("0"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("180"));
     QCOMPARE(txtH1->text(), QStringLiteral("180"));
@@ -256,7 +257,7 @@ void TestForm1::geometry()
     openForm();
     QCOMPARE(QFontInfo(form->font()).family(), QStringLiteral("DejaVu Sans"));
 
-    const QWidget *widget = Find<QWidget>(form, control.toLatin1().constData());
+    const QWidget *widget = findControl<QWidget>(form, control.toLatin1().constData());
     if (checked == PlaceOnly)
         QCOMPARE(widget->pos(), geometry.topLeft());
     else if (checked == SizeOnly)
@@ -296,33 +297,33 @@ void TestForm1::scaleSwitch()
     QFETCH(QString, names);
 
     // A result and entries typed in the US scale, none of which a switch may touch.
-    TypeInto(Find<QLineEdit>(form, "txtH1"), QStringLiteral("5"));
-    TypeInto(Find<QLineEdit>(form, "txtH2"), QStringLiteral("10"));
-    TypeInto(Find<QLineEdit>(form, "txtW1"), QStringLiteral("165"));
-    TypeInto(Find<QLineEdit>(form, "txtW2"), QStringLiteral("abc"));
-    TypeInto(Find<QLineEdit>(form, "txtW2"), QStringLiteral("0"));
-    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    typeInto(findControl<QLineEdit>(form, "txtH1"), QStringLiteral("5"));
+    typeInto(findControl<QLineEdit>(form, "txtH2"), QStringLiteral("10"));
+    typeInto(findControl<QLineEdit>(form, "txtW1"), QStringLiteral("165"));
+    typeInto(findControl<QLineEdit>(form, "txtW2"), QStringLiteral("abc"));
+    typeInto(findControl<QLineEdit>(form, "txtW2"), QStringLiteral("0"));
+    QTest::mouseClick(findControl<QPushButton>(form, "calcCmd"), Qt::LeftButton);
     const QString before = Texts(form);
     QCOMPARE(before, QStringLiteral("5|10|165|0|23.68"));
 
     clickScaleButton(clicks);
 
     QCOMPARE(form->UnitSet, unitSet);
-    QCOMPARE(Find<QPushButton>(form, "unitshiftCmd")->text(), buttonCaption);
+    QCOMPARE(findControl<QPushButton>(form, "unitshiftCmd")->text(), buttonCaption);
     QStringList shownUnits;
     for (const char *name : {"lblA", "lblC", "lblB", "lblD"}) {
-        const QLabel *label = Find<QLabel>(form, name);
+        const QLabel *label = findControl<QLabel>(form, name);
         shownUnits << label->text();
         // The unit labels follow their caption's size.
         QCOMPARE(label->size(), label->sizeHint());
     }
     QCOMPARE(shownUnits.join(QLatin1Char('|')), units);
     for (const char *name : {"txtH2", "txtW2", "lblB", "lblD"})
-        QCOMPARE(Find<QWidget>(form, name)->isVisible(), secondShown);
+        QCOMPARE(findControl<QWidget>(form, name)->isVisible(), secondShown);
     QCOMPARE(Texts(form), before);
     QStringList accessibleNames;
     for (const char *name : EntryNames)
-        accessibleNames << Find<QLineEdit>(form, name)->accessibleName();
+        accessibleNames << findControl<QLineEdit>(form, name)->accessibleName();
     QCOMPARE(accessibleNames.join(QLatin1Char('|')), names);
     QVERIFY(shownMessages.isEmpty());
 }
@@ -351,9 +352,9 @@ void TestForm1::calculation()
     QFETCH(QString, result);
 
     for (int i = 0; i < 4; ++i)
-        TypeInto(Find<QLineEdit>(form, EntryNames[i]), entries.at(i));
+        typeInto(findControl<QLineEdit>(form, EntryNames[i]), entries.at(i));
     clickScaleButton(metric ? 1 : 0);
-    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(form, "calcCmd"), Qt::LeftButton);
 
     QVERIFY(shownMessages.isEmpty());
     QCOMPARE(Texts(form), entries.join(QLatin1Char('|')) + QLatin1Char('|') + result);
@@ -394,9 +395,9 @@ void TestForm1::messages()
     QVERIFY(!prompt.isEmpty());
 
     for (int i = 0; i < 4; ++i)
-        TypeInto(Find<QLineEdit>(form, EntryNames[i]), entries.at(i));
+        typeInto(findControl<QLineEdit>(form, EntryNames[i]), entries.at(i));
     clickScaleButton(metric ? 1 : 0);
-    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(form, "calcCmd"), Qt::LeftButton);
 
     QCOMPARE(shownMessages.size(), 1);
     const ShownMessage &shown = shownMessages.first();
@@ -410,7 +411,7 @@ void TestForm1::messages()
 void TestForm1::realMessageBox()
 {
     setMessageSink(nullptr);
-    TypeInto(Find<QLineEdit>(form, "txtH1"), QStringLiteral("x"));
+    typeInto(findControl<QLineEdit>(form, "txtH1"), QStringLiteral("x"));
     bool closed = false;
     bool gaveUp = false;
     const QDeadlineTimer bound(10000);
@@ -420,7 +421,7 @@ void TestForm1::realMessageBox()
     connect(&poll, &QTimer::timeout, this, [&] {
         if (QMessageBox *box = openMessageBox()) {
             poll.stop();
-            RecordMessage(*box);
+            recordMessage(*box);
             QTest::keyClick(box, Qt::Key_Return);
             closed = true;
         } else if (bound.hasExpired()) {
@@ -431,9 +432,9 @@ void TestForm1::realMessageBox()
         }
     });
     poll.start();
-    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(form, "calcCmd"), Qt::LeftButton);
     poll.stop();
-    setMessageSink(&RecordMessage);
+    setMessageSink(&recordMessage);
     QWidget *leftOpen = QApplication::activeModalWidget();
     const bool stillModal = leftOpen != nullptr;
     if (leftOpen)
@@ -447,7 +448,7 @@ void TestForm1::realMessageBox()
              QStringLiteral("You didnt enter a numerical value for height (feet)"));
     const QStringList faults = messageBoxFaults(shownMessages.first());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
-    QCOMPARE(Find<QLineEdit>(form, "txtResult")->text(), QStringLiteral("Result:"));
+    QCOMPARE(findControl<QLineEdit>(form, "txtResult")->text(), QStringLiteral("Result:"));
 }
 
 void TestForm1::longPaste()
@@ -457,7 +458,7 @@ void TestForm1::longPaste()
     const QString pasted(100000, QLatin1Char('9'));
     const QString kept = pasted.left(50000);
     QApplication::clipboard()->setText(pasted);
-    auto *feet = Find<QLineEdit>(form, "txtH1");
+    auto *feet = findControl<QLineEdit>(form, "txtH1");
     feet->selectAll();
     QTest::keyClick(feet, Qt::Key_V, Qt::ControlModifier);
     QCoreApplication::processEvents();
@@ -468,13 +469,13 @@ void TestForm1::longPaste()
     QCOMPARE(shownMessages.first().prompt,
              QStringLiteral("You entered too much for height (feet): the field keeps only 50000 "
                             "characters, the rest was left out"));
-    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(form, "calcCmd"), Qt::LeftButton);
     // A number of 50,000 digits is still a number, one too large for the arithmetic.
     QCOMPARE(shownMessages.size(), 2);
     QCOMPARE(shownMessages.last().prompt,
              QStringLiteral("You didnt enter values that give a BMI within range"));
     QCOMPARE(feet->text(), kept);
-    QCOMPARE(Find<QLineEdit>(form, "txtResult")->text(), QStringLiteral("Result:"));
+    QCOMPARE(findControl<QLineEdit>(form, "txtResult")->text(), QStringLiteral("Result:"));
 }
 
 void TestForm1::focusOrder_data()
@@ -495,7 +496,7 @@ void TestForm1::focusOrder()
     QFETCH(QStringList, order);
 
     clickScaleButton(metric ? 1 : 0);
-    Find<QLineEdit>(form, "txtH1")->setFocus();
+    findControl<QLineEdit>(form, "txtH1")->setFocus();
     QStringList visited{QApplication::focusWidget()->objectName()};
     for (qsizetype i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -541,10 +542,10 @@ void TestForm1::keysOnControls()
 
     // Entries that a click on calcCmd would turn into a result, so a key
     // that presses it shows.
-    TypeInto(Find<QLineEdit>(form, "txtH1"), QStringLiteral("5"));
-    TypeInto(Find<QLineEdit>(form, "txtH2"), QStringLiteral("10"));
-    TypeInto(Find<QLineEdit>(form, "txtW1"), QStringLiteral("165"));
-    auto *target = Find<QWidget>(form, control.toLatin1().constData());
+    typeInto(findControl<QLineEdit>(form, "txtH1"), QStringLiteral("5"));
+    typeInto(findControl<QLineEdit>(form, "txtH2"), QStringLiteral("10"));
+    typeInto(findControl<QLineEdit>(form, "txtW1"), QStringLiteral("165"));
+    auto *target = findControl<QWidget>(form, control.toLatin1().constData());
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key));
 
@@ -552,7 +553,7 @@ void TestForm1::keysOnControls()
     QVERIFY(form->isVisible());
     QVERIFY(shownMessages.isEmpty());
     QCOMPARE(Texts(form), QStringLiteral("5|10|165|0|") + result);
-    QCOMPARE(Find<QPushButton>(form, "unitshiftCmd")->text(), buttonCaption);
+    QCOMPARE(findControl<QPushButton>(form, "unitshiftCmd")->text(), buttonCaption);
 }
 
 void TestForm1::captionsFit_data()
@@ -576,7 +577,7 @@ void TestForm1::captionsFit()
     QApplication::setFont(font);
     openForm();
 
-    const QRect client = Find<QWidget>(form, "client")->rect();
+    const QRect client = findControl<QWidget>(form, "client")->rect();
     for (int scale = 0; scale < 2; ++scale) {
         for (const QLabel *label : form->findChildren<QLabel *>()) {
             if (label->objectName() == QLatin1String("Image1"))
@@ -659,7 +660,7 @@ void TestForm1::contrast()
     QApplication::setPalette(palette);
     openForm();
 
-    const QWidget *client = Find<QWidget>(form, "client");
+    const QWidget *client = findControl<QWidget>(form, "client");
     const QColor background = client->palette().color(client->backgroundRole());
     QVERIFY(client->autoFillBackground());
     for (const QLabel *label : client->findChildren<QLabel *>()) {
@@ -669,7 +670,7 @@ void TestForm1::contrast()
         QVERIFY2(ratio >= 4.5,
                  qPrintable(QStringLiteral("%1: %2").arg(label->objectName()).arg(ratio)));
     }
-    const QLineEdit *result = Find<QLineEdit>(form, "txtResult");
+    const QLineEdit *result = findControl<QLineEdit>(form, "txtResult");
     QVERIFY(WcagRatio(result->palette().color(QPalette::Text),
                       result->palette().color(QPalette::Base)) >= 4.5);
     // Readable, and still the scheme's accent rather than plain black or white.
@@ -683,7 +684,7 @@ void TestForm1::bannerPixelForPixel()
 {
     const QImage banner = bannerPicture();
     QCOMPARE(banner.size(), QSize(240, 54));
-    auto *picture = Find<QWidget>(form, "Image1");
+    auto *picture = findControl<QWidget>(form, "Image1");
     QCOMPARE(picture->devicePixelRatioF(), 1.0);
     const QImage shown = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QRect target(QPoint(0, 0), banner.size());

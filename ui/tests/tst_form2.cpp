@@ -58,7 +58,7 @@ private:
 void TestForm2::initTestCase()
 {
     startFont = QApplication::font();
-    setMessageSink(&RecordMessage);
+    setMessageSink(&recordMessage);
 }
 
 void TestForm2::init()
@@ -72,7 +72,7 @@ void TestForm2::init()
 void TestForm2::cleanup()
 {
     delete form;
-    for (Form2 *info : InfoWindows())
+    for (Form2 *info : infoWindows())
         delete info;
     DeleteClosedWindows();
     QApplication::setFont(startFont);
@@ -80,14 +80,14 @@ void TestForm2::cleanup()
 
 void TestForm2::clickMenu(const char *item)
 {
-    auto *bar = Find<QMenuBar>(form, "menuBar");
-    auto *action = Find<QAction>(form, item);
+    auto *bar = findControl<QMenuBar>(form, "menuBar");
+    auto *action = findControl<QAction>(form, item);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(action).center());
 }
 
 Form2 *TestForm2::onlyInfoWindow()
 {
-    const QList<Form2 *> windows = InfoWindows();
+    const QList<Form2 *> windows = infoWindows();
     if (windows.size() != 1)
         qWarning("%lld information windows open", qlonglong(windows.size()));
     return windows.size() == 1 ? windows.first() : nullptr;
@@ -115,18 +115,18 @@ void TestForm2::menuOpensText()
     QFETCH(int, code);
     QFETCH(int, lines);
 
-    QCOMPARE(Find<QAction>(form, item.toLatin1().constData())->text(), caption);
+    QCOMPARE(findControl<QAction>(form, item.toLatin1().constData())->text(), caption);
     clickMenu(item.toLatin1().constData());
     Form2 *info = onlyInfoWindow();
     QVERIFY(info);
     const auto entry = InfoFor(std::int16_t(code));
     QCOMPARE(info->windowTitle(), toQString(entry.Caption));
-    const QString shown = Find<QPlainTextEdit>(info, "Text1")->toPlainText();
+    const QString shown = findControl<QPlainTextEdit>(info, "Text1")->toPlainText();
     QCOMPARE(shown, infoTextShown(std::int16_t(code)));
     QVERIFY(!shown.contains(QLatin1Char('\r')));
     QCOMPARE(shown.count(QLatin1Char('\n')) + 1, lines);
     QVERIFY(QTest::qWaitForWindowActive(info));
-    QCOMPARE(QApplication::focusWidget(), Find<QWidget>(info, "Text1"));
+    QCOMPARE(QApplication::focusWidget(), findControl<QWidget>(info, "Text1"));
 }
 
 void TestForm2::accessKeys_data()
@@ -144,12 +144,12 @@ void TestForm2::accessKeys()
     QFETCH(int, key);
     QFETCH(int, code);
 
-    QTest::keyClick(Find<QWidget>(form, "txtH1"), Qt::Key(key), Qt::AltModifier);
+    QTest::keyClick(findControl<QWidget>(form, "txtH1"), Qt::Key(key), Qt::AltModifier);
     Form2 *info = onlyInfoWindow();
     QVERIFY(info);
     QCOMPARE(info->windowTitle(), toQString(InfoFor(std::int16_t(code)).Caption));
     // The access key opens the window and types nothing.
-    QCOMPARE(Find<QLineEdit>(form, "txtH1")->text(), QStringLiteral("0"));
+    QCOMPARE(findControl<QLineEdit>(form, "txtH1")->text(), QStringLiteral("0"));
 }
 
 void TestForm2::layout_data()
@@ -183,8 +183,8 @@ void TestForm2::layout()
     QCOMPARE(info->windowFlags() & Qt::WindowType_Mask, Qt::Window);
     QVERIFY(info->testAttribute(Qt::WA_DeleteOnClose));
     QVERIFY(info->minimumSize() != info->maximumSize());
-    auto *text = Find<QPlainTextEdit>(info, "Text1");
-    auto *ok = Find<QPushButton>(info, "Command1");
+    auto *text = findControl<QPlainTextEdit>(info, "Text1");
+    auto *ok = findControl<QPushButton>(info, "Command1");
     QCOMPARE(ok->text(), QStringLiteral("OK!"));
     QCOMPARE(text->geometry(), textBox);
     QCOMPARE(ok->geometry(), button);
@@ -222,7 +222,7 @@ void TestForm2::closing()
     QPointer<Form2> info = onlyInfoWindow();
     QVERIFY(info);
     if (withOk)
-        QTest::mouseClick(Find<QPushButton>(info, "Command1"), Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(info, "Command1"), Qt::LeftButton);
     else
         QVERIFY(info->close());
     QVERIFY(info && info->isHidden());
@@ -234,7 +234,7 @@ void TestForm2::closing()
     Form2 *next = onlyInfoWindow();
     QVERIFY(next);
     QCOMPARE(next->windowTitle(), toQString(InfoFor(2).Caption));
-    QCOMPARE(Find<QPlainTextEdit>(next, "Text1")->toPlainText(), infoTextShown(2));
+    QCOMPARE(findControl<QPlainTextEdit>(next, "Text1")->toPlainText(), infoTextShown(2));
 }
 
 void TestForm2::atMostOneKeepsItsText()
@@ -248,12 +248,12 @@ void TestForm2::atMostOneKeepsItsText()
     clickMenu("mnuBMIMath");
     QCOMPARE(onlyInfoWindow(), first.data());
     QCOMPARE(first->windowTitle(), toQString(InfoFor(0).Caption));
-    QCOMPARE(Find<QPlainTextEdit>(first, "Text1")->toPlainText(), infoTextShown(0));
+    QCOMPARE(findControl<QPlainTextEdit>(first, "Text1")->toPlainText(), infoTextShown(0));
     QCOMPARE(toQString(Module1::InfoCaption), toQString(InfoFor(1).Caption));
     // The request is seen to do something: the window comes to the front.
     QVERIFY(QTest::qWaitForWindowActive(first));
 
-    QTest::mouseClick(Find<QPushButton>(first, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(first, "Command1"), Qt::LeftButton);
     DeleteClosedWindows();
     QVERIFY(!first);
     clickMenu("mnuBMIMath");
@@ -279,7 +279,7 @@ void TestForm2::keysOnOk()
     QPointer<Form2> info = onlyInfoWindow();
     QVERIFY(info);
     for (const char *name : {"Command1", "Text1"}) {
-        auto *control = Find<QWidget>(info, name);
+        auto *control = findControl<QWidget>(info, name);
         control->setFocus();
         QTest::keyClick(control, Qt::Key(key));
         DeleteClosedWindows();
@@ -294,12 +294,12 @@ void TestForm2::mainWindowWorksMeanwhile()
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
 
-    QTest::mouseClick(Find<QPushButton>(form, "unitshiftCmd"), Qt::LeftButton);
-    TypeInto(Find<QLineEdit>(form, "txtH1"), QStringLiteral("180"));
-    TypeInto(Find<QLineEdit>(form, "txtW1"), QStringLiteral("75"));
-    QTest::mouseClick(Find<QPushButton>(form, "calcCmd"), Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(form, "unitshiftCmd"), Qt::LeftButton);
+    typeInto(findControl<QLineEdit>(form, "txtH1"), QStringLiteral("180"));
+    typeInto(findControl<QLineEdit>(form, "txtW1"), QStringLiteral("75"));
+    QTest::mouseClick(findControl<QPushButton>(form, "calcCmd"), Qt::LeftButton);
     QCOMPARE(form->UnitSet, true);
-    QCOMPARE(Find<QLineEdit>(form, "txtResult")->text(), QStringLiteral("23.15"));
+    QCOMPARE(findControl<QLineEdit>(form, "txtResult")->text(), QStringLiteral("23.15"));
     QVERIFY(onlyInfoWindow());
 }
 

@@ -68,7 +68,7 @@ private:
 
 void TestInfoTextBox::initTestCase()
 {
-    setMessageSink(&RecordMessage);
+    setMessageSink(&recordMessage);
 }
 
 void TestInfoTextBox::init()
@@ -117,7 +117,7 @@ void TestInfoTextBox::paste()
 
     Module1::ShowInfo(std::int16_t{1});
     QCOMPARE(allInfoWindows().size(), 1);
-    auto *box = Find<QPlainTextEdit>(allInfoWindows().first(), "Text1");
+    auto *box = findControl<QPlainTextEdit>(allInfoWindows().first(), "Text1");
     box->selectAll();
     bring(box, way, pasted);
 
