@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <system_error>
 
 #if CORVENNA_HAVE_DBUS
 #include <QDBusConnection>
@@ -49,6 +50,18 @@ public:
     }
 };
 
+// A helper thread, or none where the process may start no more threads:
+// the work is then done where Qt needs it, and start-up reports whatever
+// Qt itself cannot start.
+template <class Work> std::thread startIfPossible(Work work)
+{
+    try {
+        return std::thread(work);
+    } catch (const std::system_error &) {
+        return {};
+    }
+}
+
 } // namespace
 
 WarmUp::WarmUp()
@@ -62,7 +75,7 @@ WarmUp::WarmUp()
 #if CORVENNA_HAVE_FONTCONFIG
     // fontconfig initialises once per process and is safe to call from any
     // thread; Qt's own call then finds it done.
-    fonts = std::thread([] { FcInit(); });
+    fonts = startIfPossible([] { FcInit(); });
 #endif
 }
 
@@ -80,7 +93,7 @@ void WarmUp::ready()
         fonts.join();
 #if CORVENNA_HAVE_DBUS
     if (!bus.joinable())
-        bus = std::thread([] { QDBusConnection::sessionBus(); });
+        bus = startIfPossible([] { QDBusConnection::sessionBus(); });
 #endif
     // The proxy takes the style Qt chose as its base.
     QApplication::setStyle(new MenuBarStyle(QApplication::style()));

@@ -125,6 +125,12 @@ REFUSALS = {
         ["prlimit", "--nproc=2", "setpriv", "--reuid={f.uid}",
          "--regid={f.uid}", "--clear-groups"],
         NO_THREAD),
+    # Not even the start-up's own helper threads can start here.
+    "a single task (prlimit --nproc=1)": (
+        "plain", {"HOME": "{f.home}", "XDG_RUNTIME_DIR": "{f.home}"},
+        ["prlimit", "--nproc=1", "setpriv", "--reuid={f.uid}",
+         "--regid={f.uid}", "--clear-groups"],
+        NO_THREAD),
 }
 
 # Rows whose refusal comes only after the program has waited, in seconds.
