@@ -385,6 +385,10 @@ void watchPlatformStart()
 void prepareStart()
 {
     reopenStandardDescriptors();
+    // An X server that closes the connection at once would otherwise end the
+    // program by SIGPIPE on libxcb's first write, before it can say so; the
+    // write fails with EPIPE instead, and the refusal below names the cause.
+    ::signal(SIGPIPE, SIG_IGN);
     checkEnvironment();
     previousTerminate = std::set_terminate(&onTerminate);
     starting = true;
