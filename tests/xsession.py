@@ -100,7 +100,11 @@ class XSession:
             self._start_buses()
         return self
 
-    def _start_buses(self):
+    def start_session_bus(self):
+        """A private session bus for the programs of this session, once;
+        the session ends it with the rest."""
+        if getattr(self, "bus_pid", None) is not None:
+            return
         bus = subprocess.run(
             [need("dbus-daemon"), "--session", "--fork", "--print-address=1",
              "--print-pid=1"], capture_output=True, text=True, check=True,
@@ -108,6 +112,9 @@ class XSession:
         address, pid = bus.stdout.split()[:2]
         self.bus_pid = int(pid)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+
+    def _start_buses(self):
+        self.start_session_bus()
         self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.env["NO_AT_BRIDGE"] = "0"
         launcher = "/usr/libexec/at-spi-bus-launcher"
@@ -117,7 +124,8 @@ class XSession:
             [launcher, "--launch-immediately"], env=self.env,
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         # This process talks to the same buses as the program.
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = \
+            self.env["DBUS_SESSION_BUS_ADDRESS"]
         os.environ["DISPLAY"] = self.env["DISPLAY"]
         time.sleep(0.5)
 
@@ -308,14 +316,7 @@ def private_desktop_env(session):
         "XDG_DATA_HOME": os.path.join(home, "data"),
         "XDG_CACHE_HOME": os.path.join(home, "cache"),
     })
-    if getattr(session, "bus_pid", None) is None:
-        bus = subprocess.run(
-            [need("dbus-daemon"), "--session", "--fork", "--print-address=1",
-             "--print-pid=1"], capture_output=True, text=True, check=True,
-            env=session.env)
-        address, pid = bus.stdout.split()[:2]
-        session.bus_pid = int(pid)
-        session.env["DBUS_SESSION_BUS_ADDRESS"] = address
+    session.start_session_bus()
 
 
 def start_window_manager(session, name, log_path=None, timeout=30.0):

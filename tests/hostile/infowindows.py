@@ -130,9 +130,7 @@ def main():
         form1.run_calculations(window, [
             ("metric 180 cm 75 kg", True, {"txtH1": "180", "txtW1": "75"},
              "23.15")], failures, "after the windows: ")
-        window.close()
-        status = xsession.wait_exit(window.process, "its window was closed")
-        form1.check(failures, "exit status", status, 0)
+        window.close_and_check_exit(failures)
     form1.conclude(failures)
 
 

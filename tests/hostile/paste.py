@@ -232,9 +232,7 @@ def main():
                         "a plain start", peak - plain <= MEMORY_MB or
                         f"{peak - plain:.1f} MB more", True)
             responses.check(failures)
-        window.close()
-        status = xsession.wait_exit(window.process, "its window was closed")
-        form1.check(failures, "exit status", status, 0)
+        window.close_and_check_exit(failures)
     form1.conclude(failures)
 
 

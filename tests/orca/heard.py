@@ -15,7 +15,6 @@ the X server, which does both itself (Super+Tab switches windows).
 import argparse
 import re
 import subprocess
-import time
 
 from orcasession import OrcaSession, start_weston
 from xsession import TestFailure, run_test, wait_for

@@ -72,11 +72,8 @@ def main():
         window = form1.start(session, args.program)
         check_start(window, failures)
         run_rows(window, failures, args.out)
-        window.close()
-        status = xsession.wait_exit(window.process,
-                                    "its only window was closed")
-        form1.check(failures, "exit status after closing the window",
-                    status, 0)
+        window.close_and_check_exit(failures,
+                                    "exit status after closing the window")
     form1.conclude(failures)
 
 

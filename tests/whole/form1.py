@@ -136,6 +136,13 @@ class Form1:
         self.session.close(self.id)
         self.session.gone(MAIN_TITLE, STEP_TIMEOUT)
 
+    def close_and_check_exit(self, failures, what="exit status"):
+        """Close the window as its close box does; the program, whose only
+        window it is, must then end by itself with status 0."""
+        self.close()
+        status = xsession.wait_exit(self.process, "its only window was closed")
+        check(failures, what, status, 0)
+
 
 def run_calculations(window, rows, failures, label, shown="Result:",
                      after_row=None):

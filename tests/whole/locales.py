@@ -65,9 +65,7 @@ def run_in(session, program, env, scale, label, failures):
                 f"{label}: layout factor {factor:.2f} is at least {scale}",
                 factor >= scale, True)
     form1.run_calculations(window, CALCULATIONS, failures, f"{label}, ")
-    window.close()
-    status = xsession.wait_exit(window.process, "its only window was closed")
-    form1.check(failures, f"{label}: exit status", status, 0)
+    window.close_and_check_exit(failures, f"{label}: exit status")
 
 
 def main():
