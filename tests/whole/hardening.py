@@ -1,6 +1,6 @@
 """The installed executable carries the hardening a Debian package has:
 PIE, full RELRO, a non-executable stack, the stack protector, fortified
-libc calls and, on x86, CET. Each check reads the ELF file with readelf
+libc calls, on x86 CET, and no library search path of its own. Each check reads the ELF file with readelf
 and names what is missing.
 
 Two properties cannot always be seen in the executable itself. A program
@@ -165,6 +165,16 @@ def check_fortify(program, compile_commands):
                 f"{count} units built with -D_FORTIFY_SOURCE>=2 and -O")
 
 
+def check_search_path(program, _):
+    # An empty entry in such a path is the current folder, where anybody
+    # can leave a library for the program to load.
+    paths = re.findall(r"\((RPATH|RUNPATH)\)\s+Library r(?:un)?path: \[(.*)\]",
+                       readelf("-d", program))
+    if paths:
+        return [f"no {kind} ({value!r} is there)" for kind, value in paths], ""
+    return [], "neither RPATH nor RUNPATH"
+
+
 def elf_machine(program):
     match = re.search(r"Machine:\s+(.*)", readelf("-h", program))
     return match.group(1).strip() if match else "unknown"
@@ -199,6 +209,7 @@ CHECKS = [
     ("stack protector", check_stack_protector),
     ("fortified calls", check_fortify),
     ("CET", check_cet),
+    ("system library search", check_search_path),
 ]
 
 
