@@ -230,6 +230,15 @@ def wait_exit(process, what, timeout=30.0):
                           f"after {what}") from None
 
 
+def peak_mb(process):
+    """The program's peak resident memory so far (the kernel's VmHWM), in MB."""
+    with open(f"/proc/{process.pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    raise TestFailure("no VmHWM for the program")
+
+
 def set_clipboard(session, text):
     """Put text on the clipboard from outside the program, so that a later
     read shows whether the program replaced it."""

@@ -90,14 +90,6 @@ class Driver:
                    and e.window.id == info.id)
 
 
-def peak_mb(process):
-    with open(f"/proc/{process.pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024.0
-    raise TestFailure("no VmHWM for the program")
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -112,13 +104,13 @@ def main():
         for i in range(WARM_UP + CYCLES):
             name, (key, closing) = rows[i % len(rows)]
             if i == WARM_UP:
-                warm = peak_mb(window.process)
+                warm = xsession.peak_mb(window.process)
             try:
                 driver.cycle(key, closing)
             except TestFailure as failure:
                 raise TestFailure(f"cycle {i} ({name}): {failure}") from None
         took = time.monotonic() - began
-        peak = peak_mb(window.process)
+        peak = xsession.peak_mb(window.process)
         growth = (peak - warm) / CYCLES * 1000
         print(f"     {WARM_UP + CYCLES} cycles in {took:.1f} s; peak memory "
               f"{warm:.2f} MB after {WARM_UP}, {peak:.2f} MB after "

@@ -121,14 +121,6 @@ class Pinger:
         self.d.flush()
 
 
-def peak_mb(process):
-    with open(f"/proc/{process.pid}/status") as status:
-        for line in status:
-            if line.startswith("VmHWM:"):
-                return int(line.split()[1]) / 1024.0
-    raise TestFailure("no VmHWM for the program")
-
-
 class Responses:
     """The slowest answer to each kind of action over the whole run."""
 
@@ -218,14 +210,14 @@ def main():
         # A plain start: the window mapped, a first action answered.
         responses.after("the start")
         time.sleep(0.4)
-        plain = peak_mb(window.process)
+        plain = xsession.peak_mb(window.process)
         print(f"     peak memory of a plain start: {plain:.1f} MB")
         for name, row in PASTES.items():
             try:
                 paste_row(name, row, window, responses, failures)
             except TestFailure as failure:
                 raise TestFailure(f"{name}: {failure}") from None
-        peak = peak_mb(window.process)
+        peak = xsession.peak_mb(window.process)
         print(f"     peak memory after the pastes: {peak:.1f} MB")
         if not args.sanitized:
             form1.check(failures, f"peak memory within {MEMORY_MB:.0f} MB of "
