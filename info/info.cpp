@@ -75,11 +75,11 @@ constexpr std::u16string_view ErrorText = u"Something went wrong in the call to 
 InfoEntry InfoFor(std::int16_t Code)
 {
     switch (Code) {
-    case 0:
+    case InfoCode(InfoKind::Disclaimer):
         return {DisclaimerCaption, DisclaimerText};
-    case 1:
+    case InfoCode(InfoKind::Arithmetic):
         return {ArithmeticCaption, ArithmeticText};
-    case 2:
+    case InfoCode(InfoKind::About):
         return {AboutCaption, AboutText};
     default:
         return {ErrorCaption, ErrorText};

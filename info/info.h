@@ -14,6 +14,15 @@ struct InfoEntry {
 
 InfoEntry InfoFor(std::int16_t Code);
 
+// The entries the menu asks for, by the code that names each.
+enum class InfoKind : std::int16_t { Disclaimer = 0, Arithmetic = 1, About = 2 };
+
+// A kind as the information code that InfoFor and Module1::ShowInfo take.
+constexpr std::int16_t InfoCode(InfoKind Kind)
+{
+    return static_cast<std::int16_t>(Kind);
+}
+
 // How much the information window's text box holds. Its text is never read:
 // the bound only keeps the window quick to answer after a huge paste, far
 // above any text of the catalogue. What goes past it is left out, and the

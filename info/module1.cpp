@@ -1,19 +1,22 @@
 #include "info/module1.h"
 
-#include "info/info.h"
-
 #include <cassert>
+#include <string>
 
 namespace Module1
 {
 
+namespace
+{
+
+// Caption and text of the latest request; empty at start. Only the shower
+// sees them, as the entry ShowInfo hands it.
 std::u16string InfoCaption;
 std::u16string InfoText;
 
-namespace
-{
 InfoWindowShower installedShower = nullptr;
-}
+
+} // namespace
 
 void InstallInfoWindow(InfoWindowShower shower)
 {
@@ -29,7 +32,7 @@ void ShowInfo(const std::int16_t &Code)
     // one is a wiring fault, not something a user can cause.
     assert(installedShower != nullptr && "ShowInfo called before a window installed its shower");
     if (installedShower != nullptr)
-        installedShower();
+        installedShower(InfoEntry{InfoCaption, InfoText});
 }
 
 } // namespace Module1

@@ -330,15 +330,15 @@ void Form1::nameEntryFields(const ScaleView &view)
 
 void Form1::mnuDisclaimer_Click()
 {
-    Module1::ShowInfo(std::int16_t{0});
+    Module1::ShowInfo(InfoCode(InfoKind::Disclaimer));
 }
 
 void Form1::mnuBMIMath_Click()
 {
-    Module1::ShowInfo(std::int16_t{1});
+    Module1::ShowInfo(InfoCode(InfoKind::Arithmetic));
 }
 
 void Form1::mnuAbout_Click()
 {
-    Module1::ShowInfo(std::int16_t{2});
+    Module1::ShowInfo(InfoCode(InfoKind::About));
 }

@@ -3,7 +3,6 @@
 #include "assets/pictures.h"
 #include "focusframe.h"
 #include "info/info.h"
-#include "info/module1.h"
 #include "infotextbox.h"
 #include "messagebox.h"
 #include "placement.h"
@@ -30,7 +29,7 @@ const QIcon &bulbIcon()
 
 } // namespace
 
-Form2::Form2() : QWidget(nullptr, Qt::Window)
+Form2::Form2(const InfoEntry &Entry) : QWidget(nullptr, Qt::Window)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowIcon(bulbIcon());
@@ -62,16 +61,16 @@ Form2::Form2() : QWidget(nullptr, Qt::Window)
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
 
     setTabOrder(Text1, Command1);
-    Form_Load();
+    Form_Load(Entry);
     Text1->setFocus();
     showFocusPlainly(*this);
     centreOnScreen(*this);
 }
 
-void Form2::Form_Load()
+void Form2::Form_Load(const InfoEntry &Entry)
 {
-    setWindowTitle(toQString(Module1::InfoCaption));
-    Text1->setPlainText(plainTextFromCrLf(Module1::InfoText));
+    setWindowTitle(toQString(Entry.Caption));
+    Text1->setPlainText(plainTextFromCrLf(Entry.Text));
     // A screen reader names the text by the window it stands in.
     Text1->setAccessibleName(windowTitle());
 }
@@ -97,13 +96,13 @@ static void focusAgain(QWidget &window)
     window.show();
 }
 
-void openInfoWindow()
+void openInfoWindow(const InfoEntry &Entry)
 {
     const bool open = infoWindow && !infoWindow->isHidden();
     // A hidden window is on its way to destruction (OK! or the close box):
     // it counts as gone.
     if (!infoWindow || infoWindow->isHidden())
-        infoWindow = new Form2;
+        infoWindow = new Form2(Entry);
     // A minimised window comes back as it was before, maximised or not.
     infoWindow->setWindowState(infoWindow->windowState() & ~Qt::WindowMinimized);
     infoWindow->show();

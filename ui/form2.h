@@ -2,26 +2,28 @@
 
 #include <QWidget>
 
+struct InfoEntry;
 class InfoTextBox;
 class QPushButton;
 
-// The information window: one text under its caption, both copied from
-// Module1's slots when the window is created. OK! and the close box destroy
-// it, so the next request creates a fresh one with the slots of that moment.
+// The information window: one text under its caption, both copied from the
+// entry it is created with. OK! and the close box destroy it, so the next
+// request creates a fresh one with the entry of that moment.
 class Form2 : public QWidget
 {
     Q_OBJECT
 public:
-    Form2();
+    explicit Form2(const InfoEntry &Entry);
 
 private:
-    void Form_Load();
+    void Form_Load(const InfoEntry &Entry);
     void Command1_Click();
 
     InfoTextBox *Text1 = nullptr;
     QPushButton *Command1 = nullptr;
 };
 
-// What Module1::ShowInfo calls once the slots are filled: create the window
-// if none is open, show it without blocking, and bring it to the front.
-void openInfoWindow();
+// What Module1::ShowInfo calls with the entry it stored: create the window
+// from it if none is open (an open window keeps its caption and text), show
+// it without blocking, and bring it to the front.
+void openInfoWindow(const InfoEntry &Entry);

@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QTest>
-#include <climits>
 
 namespace
 {
@@ -14,70 +13,58 @@ QString toQString(std::u16string_view text)
     return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
 }
 
-// Stands in for the information window: like the real one it copies the slots only when it
-// is created, and stays as it is until it is closed.
-struct FakeForm2 {
-    bool open = false;
-    int shows = 0;
+// What the information window would be handed, request by request: the
+// slots are seen only through the entries the shower receives.
+struct Handed {
     QString caption;
     QString text;
+    bool operator==(const Handed &) const = default;
 };
 
-FakeForm2 fake;
+QList<Handed> handed;
 
-void showFake()
+void recordEntry(const InfoEntry &entry)
 {
-    ++fake.shows;
-    if (fake.open)
-        return;
-    fake.open = true;
-    fake.caption = toQString(Module1::InfoCaption);
-    fake.text = toQString(Module1::InfoText);
+    handed.append({toQString(entry.Caption), toQString(entry.Text)});
 }
 
-// A step of a request sequence besides the codes themselves.
-constexpr int CloseWindow = INT_MAX;
-
-void runSteps(const QList<int> &steps)
+Handed catalogued(std::int16_t code)
 {
-    for (const int step : steps) {
-        if (step == CloseWindow) {
-            fake.open = false;
-        } else {
-            const auto code = static_cast<std::int16_t>(step);
-            Module1::ShowInfo(code);
-        }
-    }
+    const InfoEntry entry = InfoFor(code);
+    return {toQString(entry.Caption), toQString(entry.Text)};
 }
 
 } // namespace
+
+QT_BEGIN_NAMESPACE
+namespace QTest
+{
+template <> char *toString(const Handed &entry)
+{
+    return qstrdup(qPrintable(entry.caption));
+}
+} // namespace QTest
+QT_END_NAMESPACE
 
 class TestModule1 : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
-    void fillsSlotsAndShows_data();
-    void fillsSlotsAndShows();
+    void handsEntryToShower_data();
+    void handsEntryToShower();
     void sequences_data();
     void sequences();
 };
 
-void TestModule1::initTestCase()
-{
-    QVERIFY(Module1::InfoCaption.empty());
-    QVERIFY(Module1::InfoText.empty());
-}
-
 void TestModule1::init()
 {
-    fake = {};
-    Module1::InstallInfoWindow(showFake);
+    handed.clear();
+    Module1::InstallInfoWindow(recordEntry);
 }
 
-void TestModule1::fillsSlotsAndShows_data()
+void TestModule1::handsEntryToShower_data()
 {
     QTest::addColumn<qint16>("code");
     QTest::addColumn<QString>("caption");
@@ -85,12 +72,13 @@ void TestModule1::fillsSlotsAndShows_data()
 
     const QString error = QStringLiteral("ERROR IN LOADING FORM!");
     const QString errorLine = QStringLiteral("Something went wrong in the call to the form.");
-    QTest::newRow("disclaimer") << qint16(0) << QStringLiteral("DISCLAIMER!")
+    QTest::newRow("disclaimer") << InfoCode(InfoKind::Disclaimer) << QStringLiteral("DISCLAIMER!")
                                 << QStringLiteral("The Corvenna is not Medical or health advise!");
-    QTest::newRow("arithmetic") << qint16(1) << QStringLiteral("BMI Math!")
+    QTest::newRow("arithmetic") << InfoCode(InfoKind::Arithmetic) << QStringLiteral("BMI Math!")
                                 << QStringLiteral(
                                        "The math behind the calculation of BMI is very simple!");
-    QTest::newRow("about") << qint16(2) << QStringLiteral("ABOUT! (c) 2026 The Corvenna developers")
+    QTest::newRow("about") << InfoCode(InfoKind::About)
+                           << QStringLiteral("ABOUT! (c) 2026 The Corvenna developers")
                            << QStringLiteral("Corvenna is written by:");
     QTest::newRow("error 3") << qint16(3) << error << errorLine;
     QTest::newRow("error -1") << qint16(-1) << error << errorLine;
@@ -98,7 +86,7 @@ void TestModule1::fillsSlotsAndShows_data()
     QTest::newRow("error -32768") << qint16(-32768) << error << errorLine;
 }
 
-void TestModule1::fillsSlotsAndShows()
+void TestModule1::handsEntryToShower()
 {
     QFETCH(qint16, code);
     QFETCH(QString, caption);
@@ -107,48 +95,37 @@ void TestModule1::fillsSlotsAndShows()
     const std::int16_t requested = code;
     Module1::ShowInfo(requested);
 
-    QCOMPARE(toQString(Module1::InfoCaption), caption);
-    QCOMPARE(toQString(Module1::InfoText), toQString(InfoFor(code).Text));
-    QVERIFY(toQString(Module1::InfoText).startsWith(firstLine + QStringLiteral("\r\n")));
-    // The window is asked for once, and only after both slots hold the new entry.
-    QCOMPARE(fake.shows, 1);
-    QCOMPARE(fake.caption, caption);
-    QCOMPARE(fake.text, toQString(Module1::InfoText));
+    // The window is asked for once, with the whole entry of the code.
+    QCOMPARE(handed.size(), 1);
+    QCOMPARE(handed.front().caption, caption);
+    QCOMPARE(handed.front().text, toQString(InfoFor(code).Text));
+    QVERIFY(handed.front().text.startsWith(firstLine + QStringLiteral("\r\n")));
 }
 
 void TestModule1::sequences_data()
 {
-    QTest::addColumn<QList<int>>("steps");
-    QTest::addColumn<int>("shows");
-    QTest::addColumn<int>("windowCode");
-    QTest::addColumn<qint16>("slotCode");
+    QTest::addColumn<QList<int>>("codes");
 
-    QTest::newRow("open window keeps the disclaimer") << QList<int>{0, 1} << 2 << 0 << qint16(1);
-    QTest::newRow("same request twice") << QList<int>{1, 1} << 2 << 1 << qint16(1);
-    QTest::newRow("after closing the next request shows")
-        << QList<int>{0, CloseWindow, 2} << 2 << 2 << qint16(2);
-    QTest::newRow("stale again after reopening")
-        << QList<int>{0, CloseWindow, 1, 5} << 3 << 1 << qint16(5);
-    QTest::newRow("error entry in a fresh window")
-        << QList<int>{2, CloseWindow, -3} << 2 << -3 << qint16(-3);
+    // Each request replaces the slots whole: a shorter entry after a longer
+    // one, the same twice, the error entry between two kinds.
+    QTest::newRow("arithmetic then About") << QList<int>{1, 2};
+    QTest::newRow("About then arithmetic") << QList<int>{2, 1};
+    QTest::newRow("same request twice") << QList<int>{0, 0};
+    QTest::newRow("error between kinds") << QList<int>{0, 7, 2};
+    QTest::newRow("every code in turn") << QList<int>{0, 1, 2, -1, 1, 0};
 }
 
 void TestModule1::sequences()
 {
-    QFETCH(QList<int>, steps);
-    QFETCH(int, shows);
-    QFETCH(int, windowCode);
-    QFETCH(qint16, slotCode);
+    QFETCH(QList<int>, codes);
 
-    runSteps(steps);
-
-    QCOMPARE(fake.shows, shows);
-    const InfoEntry shown = InfoFor(static_cast<std::int16_t>(windowCode));
-    QCOMPARE(fake.caption, toQString(shown.Caption));
-    QCOMPARE(fake.text, toQString(shown.Text));
-    const InfoEntry stored = InfoFor(slotCode);
-    QCOMPARE(toQString(Module1::InfoCaption), toQString(stored.Caption));
-    QCOMPARE(toQString(Module1::InfoText), toQString(stored.Text));
+    QList<Handed> expected;
+    for (const int step : codes) {
+        const auto code = static_cast<std::int16_t>(step);
+        Module1::ShowInfo(code);
+        expected.append(catalogued(code));
+    }
+    QCOMPARE(handed, expected);
 }
 
 QTEST_GUILESS_MAIN(TestModule1)

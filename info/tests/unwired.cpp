@@ -4,6 +4,6 @@
 // must stop with the assertion, not pass in silence.
 int main()
 {
-    Module1::ShowInfo(std::int16_t{0});
+    Module1::ShowInfo(InfoCode(InfoKind::Disclaimer));
     return 0;
 }

@@ -53,8 +53,10 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -112,6 +114,15 @@ QString CutFieldName(const QString &field, bool unitSet)
     if (field == QLatin1String("txtW2"))
         return QStringLiteral("weight (ounces)");
     return QStringLiteral("the result box");
+}
+
+// The entry the latest request handed the information window.
+std::optional<std::pair<std::u16string, std::u16string>> lastHanded;
+
+void RecordAndOpen(const InfoEntry &entry)
+{
+    lastHanded.emplace(entry.Caption, entry.Text);
+    openInfoWindow(entry);
 }
 
 // Long texts would flood the log; their length says enough.
@@ -639,7 +650,7 @@ private:
     bool unitSet = false;
     std::optional<std::int16_t> infoShown;     // the code the open window was created with
     bool infoPristine = true;                  // nobody typed into its text box
-    std::optional<std::int16_t> lastRequested; // what the slots hold
+    std::optional<std::int16_t> lastRequested; // what the latest request was for
     std::optional<QString> expectedMessage;    // the box the current action must show
 };
 
@@ -661,6 +672,8 @@ void Monkey::initTestCase()
     form = new Form1;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
+    // Listen in on what each request hands the window Form1 installed.
+    Module1::InstallInfoWindow(&RecordAndOpen);
 
     txtH1 = findControl<QLineEdit>(form, "txtH1");
     txtH2 = findControl<QLineEdit>(form, "txtH2");
@@ -1169,9 +1182,12 @@ QStringList Monkey::checkInfoWindow() const
     }
     if (lastRequested) {
         const InfoEntry entry = InfoFor(*lastRequested);
-        if (Module1::InfoCaption != entry.Caption || Module1::InfoText != entry.Text)
-            problems << QStringLiteral("the slots hold %1, the last request was for %2")
-                            .arg(Shown(toQString(Module1::InfoCaption)),
+        if (!lastHanded)
+            problems << QStringLiteral("the window was handed nothing, the last request was for ") +
+                            Shown(toQString(entry.Caption));
+        else if (lastHanded->first != entry.Caption || lastHanded->second != entry.Text)
+            problems << QStringLiteral("the window was handed %1, the last request was for %2")
+                            .arg(Shown(toQString(lastHanded->first)),
                                  Shown(toQString(entry.Caption)));
     }
     return problems;

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <cstdint>
+#include <string>
 
 namespace
 {
@@ -20,6 +21,15 @@ namespace
 void DeleteClosedWindows()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The captions of the entries that requests hand the window, in order.
+QStringList handedCaptions;
+
+void recordAndOpen(const InfoEntry &entry)
+{
+    handedCaptions << toQString(entry.Caption);
+    openInfoWindow(entry);
 }
 
 } // namespace
@@ -42,6 +52,8 @@ private slots:
     void closing_data();
     void closing();
     void atMostOneKeepsItsText();
+    void openWindowKeepsItsEntry_data();
+    void openWindowKeepsItsEntry();
     void keysOnOk_data();
     void keysOnOk();
     void mainWindowWorksMeanwhile();
@@ -239,6 +251,9 @@ void TestForm2::closing()
 
 void TestForm2::atMostOneKeepsItsText()
 {
+    // Form1 has installed the real window; this only listens in on it.
+    handedCaptions.clear();
+    Module1::InstallInfoWindow(&recordAndOpen);
     clickMenu("mnuDisclaimer");
     QPointer<Form2> first = onlyInfoWindow();
     QVERIFY(first);
@@ -249,7 +264,9 @@ void TestForm2::atMostOneKeepsItsText()
     QCOMPARE(onlyInfoWindow(), first.data());
     QCOMPARE(first->windowTitle(), toQString(InfoFor(0).Caption));
     QCOMPARE(findControl<QPlainTextEdit>(first, "Text1")->toPlainText(), infoTextShown(0));
-    QCOMPARE(toQString(Module1::InfoCaption), toQString(InfoFor(1).Caption));
+    // The request is handed on all the same; only the open window ignores it.
+    QCOMPARE(handedCaptions,
+             QStringList({toQString(InfoFor(0).Caption), toQString(InfoFor(1).Caption)}));
     // The request is seen to do something: the window comes to the front.
     QVERIFY(QTest::qWaitForWindowActive(first));
 
@@ -260,6 +277,53 @@ void TestForm2::atMostOneKeepsItsText()
     Form2 *second = onlyInfoWindow();
     QVERIFY(second);
     QCOMPARE(second->windowTitle(), toQString(InfoFor(1).Caption));
+    QCOMPARE(handedCaptions.size(), 3);
+}
+
+// The window shows the entry it is handed when it is created, whatever the
+// catalogue holds, and keeps it while it is open.
+void TestForm2::openWindowKeepsItsEntry_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("lines joined by CR LF")
+        << QStringLiteral("First caption") << QStringLiteral("one\r\ntwo\r\n\r\nfour")
+        << QStringLiteral("one\ntwo\n\nfour");
+    QTest::newRow("one line") << QStringLiteral("ERROR IN LOADING FORM!")
+                              << QStringLiteral("no break") << QStringLiteral("no break");
+    QTest::newRow("empty text") << QStringLiteral("Only a caption") << QString() << QString();
+}
+
+void TestForm2::openWindowKeepsItsEntry()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+
+    const std::u16string firstCaption = caption.toStdU16String();
+    const std::u16string firstText = text.toStdU16String();
+    openInfoWindow(InfoEntry{firstCaption, firstText});
+    QPointer<Form2> info = onlyInfoWindow();
+    QVERIFY(info);
+    QCOMPARE(info->windowTitle(), caption);
+    QCOMPARE(findControl<QPlainTextEdit>(info, "Text1")->toPlainText(), shown);
+
+    openInfoWindow(InfoEntry{u"Second caption", u"second text"});
+    QCOMPARE(onlyInfoWindow(), info.data());
+    QCOMPARE(info->windowTitle(), caption);
+    QCOMPARE(findControl<QPlainTextEdit>(info, "Text1")->toPlainText(), shown);
+
+    QVERIFY(info->close());
+    DeleteClosedWindows();
+    QVERIFY(!info);
+    openInfoWindow(InfoEntry{u"Second caption", u"second\r\ntext"});
+    Form2 *next = onlyInfoWindow();
+    QVERIFY(next);
+    QCOMPARE(next->windowTitle(), QStringLiteral("Second caption"));
+    QCOMPARE(findControl<QPlainTextEdit>(next, "Text1")->toPlainText(),
+             QStringLiteral("second\ntext"));
 }
 
 void TestForm2::keysOnOk_data()
