@@ -1,4 +1,4 @@
-#include "controls.h"
+#include "autosizelabel.h"
 
 #include <QLabel>
 
@@ -6,9 +6,4 @@ void setAutoSizeCaption(QLabel &label, const QString &caption)
 {
     label.setText(caption);
     label.resize(label.sizeHint());
-}
-
-void repaintNow(QWidget &widget)
-{
-    widget.repaint();
 }

@@ -1,0 +1,8 @@
+#include "repaint.h"
+
+#include <QWidget>
+
+void repaintNow(QWidget &widget)
+{
+    widget.repaint();
+}
