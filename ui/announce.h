@@ -24,7 +24,7 @@ public:
     void announceCaption(const QAbstractButton &button);
 
     // The notification itself, for tests that follow it.
-    QWidget *message() const { return note; }
+    QWidget *notification() const { return note; }
 
 private:
     QWidget *note = nullptr;

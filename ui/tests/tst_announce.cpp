@@ -76,7 +76,7 @@ void TestAnnounce::init()
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form));
     listener.heard.clear();
-    form->findChild<Announcer *>()->message()->installEventFilter(&listener);
+    form->findChild<Announcer *>()->notification()->installEventFilter(&listener);
 }
 
 void TestAnnounce::cleanup()
@@ -166,8 +166,8 @@ void TestAnnounce::announcerStaysOutOfTheWay()
     QVERIFY(announcer->testAttribute(Qt::WA_TransparentForMouseEvents));
     QVERIFY(!announcer->autoFillBackground());
     QVERIFY(announcer->width() * announcer->height() <= 1);
-    QCOMPARE(announcer->message()->focusPolicy(), Qt::NoFocus);
-    QVERIFY(announcer->message()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(announcer->notification()->focusPolicy(), Qt::NoFocus);
+    QVERIFY(announcer->notification()->testAttribute(Qt::WA_TransparentForMouseEvents));
 }
 
 QTEST_MAIN(TestAnnounce)
