@@ -25,6 +25,8 @@ inline constexpr std::u16string_view OuncesFieldName = u"Weight in ounces";
 
 ScaleView ScaleViewFor(bool UnitSet);
 
-// The scale a click on the scale button leads to, decided from the button's
-// current caption: metric exactly when it reads "Shift to metric scale".
+// Returns the scale a click on the scale button leads to, read from the
+// button's current caption: metric (true) exactly when it reads "Shift to
+// metric scale". It toggles nothing itself: the caller applies and stores
+// the scale it returns.
 bool ToggleScale(std::u16string_view ButtonCaption);
