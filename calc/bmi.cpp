@@ -17,6 +17,7 @@ constexpr double CentimetresPerMetre = 100;
 constexpr double OuncesPerPound = 16;
 constexpr double KilogramsPerPound = 0.4536;
 
+// The design's messages word for word: "didnt" and "wieght" are kept on purpose.
 constexpr std::u16string_view NoCentimetres =
     u"You didnt enter a numerical value for height (centimeters)";
 constexpr std::u16string_view NoKilograms = u"You didnt enter a numerical value for wieght (kg)";

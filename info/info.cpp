@@ -5,6 +5,7 @@
 namespace
 {
 
+// The design's texts word for word: their typos ("advise", "irronious") are kept on purpose.
 constexpr std::u16string_view DisclaimerCaption = u"DISCLAIMER!";
 constexpr std::u16string_view DisclaimerText =
     u"The Corvenna is not Medical or health advise!\r\n"

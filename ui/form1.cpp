@@ -146,6 +146,7 @@ void Form1::createMenu()
     menuBar->setNativeMenuBar(false);
     // The menu's requests end in the information window.
     Module1::InstallInfoWindow(&openInfoWindow);
+    // The design's captions as they stand: "Dislcaimer!" is misspelt on purpose.
     mnuDisclaimer =
         menuBar->addAction(QStringLiteral("&Dislcaimer!"), this, &Form1::mnuDisclaimer_Click);
     mnuDisclaimer->setObjectName(QStringLiteral("mnuDisclaimer"));
