@@ -17,12 +17,13 @@ class QPushButton;
 // the controls and the pure code: the scale button asks calc/scale.h which
 // scale comes next and what it shows, "Calculate!" hands the four entry texts
 // to CalcBmi (calc/bmi.h) and shows either its message, through the message
-// box of messagebox.h, or its result text, and each menu item passes its code
-// to Module1::ShowInfo (info/module1.h), which fills the slots and calls back
-// into Form2 (form2.h) through the seam that this window installs with its
-// menu. A screen reader hears the result and the scale button's new caption
-// through announce.h. The design's units and colours are turned into Qt's by twips.h and
-// systemcolors.h; what X11 needs beyond Qt is in x11.h.
+// box of messagebox.h, or its result text, and each menu item names the kind
+// of entry it asks Module1::ShowInfo (info/module1.h) for, which stores that
+// entry and hands it to Form2 (form2.h) through the seam that this window
+// installs with its menu. A screen reader hears the result and the scale
+// button's new caption through announce.h. The design's units and colours are
+// turned into Qt's by twips.h and systemcolors.h; what X11 needs beyond Qt is
+// in x11.h.
 class Form1 : public QWidget
 {
     Q_OBJECT
