@@ -8,6 +8,11 @@
 
 // The 240 x 54 banner of the index scale, opaque (RGB32).
 QImage bannerPicture();
+// The same banner drawn for screens of two and three times the pixel
+// density: 480 x 108 and 720 x 162 pixels with a device pixel ratio of 2
+// and 3, drawn on their own grid rather than enlarged from the 240 x 54.
+QImage bannerPicture2x();
+QImage bannerPicture3x();
 // The window and program icon, a pizza slice, 32 x 32 with transparency.
 QImage pizzaPicture();
 // The information window's icon, a light bulb, 32 x 32 with transparency.

@@ -38,12 +38,18 @@ void writePictures(const QDir &dir)
     const QImage pizza = drawPizza();
     const QImage smallPizza = drawSmallPizza();
     const QImage banner = drawBanner();
+    const QImage banner2x = drawBanner(2);
+    const QImage banner3x = drawBanner(3);
     const QImage bulb = drawBulb();
     savePng(banner, dir, "banner.png");
+    savePng(banner2x, dir, "banner@2x.png");
+    savePng(banner3x, dir, "banner@3x.png");
     savePng(pizza, dir, "pizza.png");
     savePng(bulb, dir, "bulb.png");
     const CompiledPicture compiled[] = {
         {"bannerPicture", banner, QImage::Format_RGB32},
+        {"bannerPicture2x", banner2x, QImage::Format_RGB32, 2},
+        {"bannerPicture3x", banner3x, QImage::Format_RGB32, 3},
         {"pizzaPicture", pizza, QImage::Format_ARGB32},
         {"bulbPicture", bulb, QImage::Format_ARGB32},
     };

@@ -38,10 +38,17 @@ void appendFunction(QByteArray &out, const CompiledPicture &picture)
 {
     const QByteArray width = QByteArray::number(picture.image.width());
     const QByteArray height = QByteArray::number(picture.image.height());
+    const QByteArray view = "QImage(reinterpret_cast<const uchar *>(" +
+                            QByteArray(picture.function) + "Pixels), " + width + ", " + height +
+                            ", " + width + " * 4, " + formatName(picture.format) + ")";
     out += "QImage " + QByteArray(picture.function) + "()\n{\n";
-    out += "    return QImage(reinterpret_cast<const uchar *>(" + QByteArray(picture.function) +
-           "Pixels), " + width + ", " + height + ", " + width + " * 4, " +
-           formatName(picture.format) + ");\n}\n";
+    if (picture.density == 1) {
+        out += "    return " + view + ";\n}\n";
+        return;
+    }
+    out += "    QImage image = " + view + ";\n";
+    out += "    image.setDevicePixelRatio(" + QByteArray::number(picture.density) + ");\n";
+    out += "    return image;\n}\n";
 }
 
 } // namespace

@@ -10,6 +10,7 @@ struct CompiledPicture {
     const char *function;
     QImage image;
     QImage::Format format; // RGB32 for opaque pictures, ARGB32 otherwise
+    int density = 1;       // the device pixel ratio the picture is drawn for
 };
 
 // A C++ source defining each function of assets/pictures.h over a constant
