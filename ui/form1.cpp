@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -94,7 +93,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvenna"));
-    setWindowIcon(QIcon(QPixmap::fromImage(pizzaPicture())));
+    setWindowIcon(iconFromSizes(pizzaIconPictures()));
     setAttribute(Qt::WA_DeleteOnClose);
     installWindowRoles();
 

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -51,16 +53,34 @@ void writePictures(const QDir &dir)
         {"bannerPicture2x", banner2x, QImage::Format_RGB32, 2},
         {"bannerPicture3x", banner3x, QImage::Format_RGB32, 3},
         {"pizzaPicture", pizza, QImage::Format_ARGB32},
+        {"smallPizzaPicture", smallPizza, QImage::Format_ARGB32},
         {"bulbPicture", bulb, QImage::Format_ARGB32},
     };
-    saveFile(pictureSource(compiled), dir, "pictures.cpp");
 
     // The icon theme's sizes: only whole-number enlargements of a drawing.
-    savePng(smallPizza, dir, "pizza-16.png");
-    savePng(scaledUp(smallPizza, 3), dir, "pizza-48.png");
-    savePng(pizza, dir, "pizza-32.png");
-    for (int factor : {2, 4, 8})
-        savePng(scaledUp(pizza, factor), dir, QString("pizza-%1.png").arg(pizza.width() * factor));
+    // The window icons offer the same sizes, enlarged in the program.
+    const CompiledIcon icons[] = {
+        {"pizzaIconPictures",
+         {{"smallPizzaPicture", 1},
+          {"pizzaPicture", 1},
+          {"smallPizzaPicture", 3},
+          {"pizzaPicture", 2},
+          {"pizzaPicture", 4},
+          {"pizzaPicture", 8}}},
+        {"bulbIconPictures",
+         {{"bulbPicture", 1}, {"bulbPicture", 2}, {"bulbPicture", 4}, {"bulbPicture", 8}}},
+    };
+    saveFile(pictureSource(compiled, icons), dir, "pictures.cpp");
+    auto compiledPicture = [&](std::string_view function) -> const QImage & {
+        for (const CompiledPicture &picture : compiled)
+            if (function == picture.function)
+                return picture.image;
+        throw std::logic_error("no picture " + std::string(function));
+    };
+    for (const IconSize &size : icons[0].sizes) {
+        const QImage image = scaledUp(compiledPicture(size.picture), size.factor);
+        savePng(image, dir, QString("pizza-%1.png").arg(image.width()));
+    }
 
     const std::vector<QImage> windowsIcon = {smallPizza, pizza, scaledUp(smallPizza, 3),
                                              scaledUp(pizza, 8)};

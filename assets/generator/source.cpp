@@ -51,18 +51,39 @@ void appendFunction(QByteArray &out, const CompiledPicture &picture)
     out += "    return image;\n}\n";
 }
 
+void appendIcon(QByteArray &out, const CompiledIcon &icon)
+{
+    out += "QList<QImage> " + QByteArray(icon.function) + "()\n{\n    return {\n";
+    for (const IconSize &size : icon.sizes) {
+        const QByteArray picture = QByteArray(size.picture) + "()";
+        out += size.factor == 1 ? "        " + picture + ",\n"
+                                : "        enlarged(" + picture + ", " +
+                                      QByteArray::number(size.factor) + "),\n";
+    }
+    out += "    };\n}\n";
+}
+
 } // namespace
 
-QByteArray pictureSource(std::span<const CompiledPicture> pictures)
+QByteArray pictureSource(std::span<const CompiledPicture> pictures,
+                         std::span<const CompiledIcon> icons)
 {
     QByteArray out = "// Written by corvenna-pictures from its drawings.\n"
-                     "#include \"assets/pictures.h\"\n\n#include <cstdint>\n\nnamespace\n{\n\n";
+                     "#include \"assets/pictures.h\"\n\n#include <cstdint>\n\nnamespace\n{\n\n"
+                     "// Each pixel a factor x factor block, as the icon theme's files have it.\n"
+                     "QImage enlarged(const QImage &image, int factor)\n{\n"
+                     "    return image.scaled(image.size() * factor, Qt::IgnoreAspectRatio,\n"
+                     "                        Qt::FastTransformation);\n}\n\n";
     for (const CompiledPicture &picture : pictures)
         appendPicture(out, picture);
     out += "} // namespace\n";
     for (const CompiledPicture &picture : pictures) {
         out += '\n';
         appendFunction(out, picture);
+    }
+    for (const CompiledIcon &icon : icons) {
+        out += '\n';
+        appendIcon(out, icon);
     }
     return out;
 }
