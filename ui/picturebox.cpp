@@ -47,7 +47,9 @@ const QImage &PictureBox::renditionFor(double ratio)
     const QImage &source = denser != renditions.end() ? *denser : renditions.back();
     const QSize size = (QSizeF(picture.deviceIndependentSize()) * ratio).toSize();
     if (resized.size() != size || !same(resized.devicePixelRatio(), ratio)) {
-        resized = source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Qt 6.4 crashes scaling an indexed picture that has a device pixel ratio.
+        resized = source.convertToFormat(QImage::Format_RGB32)
+                      .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         resized.setDevicePixelRatio(ratio);
     }
     return resized;

@@ -50,8 +50,9 @@ void writePictures(const QDir &dir)
     savePng(bulb, dir, "bulb.png");
     const CompiledPicture compiled[] = {
         {"bannerPicture", banner, QImage::Format_RGB32},
-        {"bannerPicture2x", banner2x, QImage::Format_RGB32, 2},
-        {"bannerPicture3x", banner3x, QImage::Format_RGB32, 3},
+        // Six colours: a byte a pixel keeps the program a quarter as large.
+        {"bannerPicture2x", banner2x, QImage::Format_Indexed8, 2},
+        {"bannerPicture3x", banner3x, QImage::Format_Indexed8, 3},
         {"pizzaPicture", pizza, QImage::Format_ARGB32},
         {"smallPizzaPicture", smallPizza, QImage::Format_ARGB32},
         {"bulbPicture", bulb, QImage::Format_ARGB32},

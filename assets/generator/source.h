@@ -10,7 +10,7 @@
 struct CompiledPicture {
     const char *function;
     QImage image;
-    QImage::Format format; // RGB32 for opaque pictures, ARGB32 otherwise
+    QImage::Format format; // RGB32 or ARGB32, or Indexed8 for few colours in a large picture
     int density = 1;       // the device pixel ratio the picture is drawn for
 };
 

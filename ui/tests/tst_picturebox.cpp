@@ -59,7 +59,7 @@ QImage opaque(const QImage &image)
 
 QImage resizedTo(const QImage &image, QSize size)
 {
-    return opaque(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return opaque(image).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
