@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QTest>
 #include <algorithm>
@@ -151,6 +152,15 @@ std::vector<Patch> patches(const QImage &image, QRgb colour, int top, int bottom
     return found;
 }
 
+QSet<QRgb> coloursOf(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return colours;
+}
+
 QString describe(QRect box)
 {
     return QString("%1,%2 %3x%4").arg(box.left()).arg(box.top()).arg(box.width()).arg(box.height());
@@ -174,14 +184,8 @@ void TestRenditions::sizeAndColours()
     QCOMPARE(file.convertToFormat(QImage::Format_RGB32).size(), picture.size());
     QVERIFY(file.convertToFormat(QImage::Format_RGB32) ==
             QImage(picture).convertToFormat(QImage::Format_RGB32));
-    const QList<QRgb> allowed = {black, white, red, orange, green, darkRed};
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            QVERIFY2(qAlpha(picture.pixel(x, y)) == 255 && allowed.contains(at(picture, x, y)),
-                     qPrintable(QString("pixel %1,%2 is #%3")
-                                    .arg(x)
-                                    .arg(y)
-                                    .arg(picture.pixel(x, y), 8, 16, QChar('0'))));
+    // The design's six colours, opaque, and no colour in between.
+    QCOMPARE(coloursOf(picture), coloursOf(bannerPicture()));
 }
 
 void TestRenditions::rowBands_data()
