@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -95,7 +94,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvenna"));
-    setWindowIcon(QIcon(QPixmap::fromImage(pizzaPicture())));
+    setWindowIcon(iconFromSizes(pizzaIconPictures()));
     setAttribute(Qt::WA_DeleteOnClose);
     installWindowRoles();
 
@@ -216,7 +215,7 @@ void Form1::createControls()
     Image1 = new PictureBox(client);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(twips.rect(60, 2520, 3600, 810));
-    Image1->setPicture(bannerPicture());
+    Image1->setPicture(bannerPicture(), {bannerPicture2x(), bannerPicture3x()});
     Image1->setAccessibleName(QStringLiteral(
         "BMI scale: below 20 below average, 20 to 30 average, above 30 above average"));
 

@@ -11,7 +11,6 @@
 
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 
@@ -23,7 +22,7 @@ namespace
 // destroyed: a pixmap must not be released after the application is gone.
 const QIcon &bulbIcon()
 {
-    static const QIcon *const bulb = new QIcon(QPixmap::fromImage(bulbPicture()));
+    static const QIcon *const bulb = new QIcon(iconFromSizes(bulbIconPictures()));
     return *bulb;
 }
 

@@ -1,5 +1,7 @@
 #include "bitmapfont.h"
 
+#include "outline.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -330,6 +332,15 @@ int glyphWidth(const Glyph &glyph)
     return static_cast<int>(glyph.rows.front().size());
 }
 
+void drawBitmap(QImage &image, const Glyph &glyph, int left, int top, QRgb colour)
+{
+    for (std::size_t row = 0; row < glyph.rows.size(); ++row)
+        for (std::size_t column = 0; column < glyph.rows[row].size(); ++column)
+            if (glyph.rows[row][column] == '#')
+                image.setPixel(left + static_cast<int>(column), top + static_cast<int>(row),
+                               colour);
+}
+
 } // namespace
 
 BitmapFont letterFont()
@@ -358,16 +369,17 @@ int textWidth(const BitmapFont &font, std::string_view text)
 }
 
 void drawText(QImage &image, const BitmapFont &font, std::string_view text, int left, int top,
-              QRgb colour)
+              QRgb colour, int scale)
 {
     int x0 = left;
     for (char c : text) {
         const Glyph &glyph = glyphFor(font, c);
-        for (std::size_t row = 0; row < glyph.rows.size(); ++row)
-            for (std::size_t column = 0; column < glyph.rows[row].size(); ++column)
-                if (glyph.rows[row][column] == '#')
-                    image.setPixel(x0 + static_cast<int>(column), top + static_cast<int>(row),
-                                   colour);
+        if (scale > 1)
+            fillOutline(image, traceOutline(glyph.rows),
+                        QSize(glyphWidth(glyph), static_cast<int>(glyph.rows.size())),
+                        QPoint(x0, top) * scale, scale, colour);
+        else
+            drawBitmap(image, glyph, x0, top, colour);
         x0 += glyphWidth(glyph) + font.spacing;
     }
 }

@@ -25,6 +25,9 @@ BitmapFont figureFont();
 
 int fontHeight(const BitmapFont &font);
 int textWidth(const BitmapFont &font, std::string_view text);
-// Throws std::out_of_range for a character the font lacks.
+// Draws the text with its top left corner at (left, top) in pixels of the
+// font's own grid. At a scale above 1 the image's pixels are that much
+// finer, and each glyph is drawn from its outline (outline.h) on the finer
+// grid. Throws std::out_of_range for a character the font lacks.
 void drawText(QImage &image, const BitmapFont &font, std::string_view text, int left, int top,
-              QRgb colour);
+              QRgb colour, int scale = 1);

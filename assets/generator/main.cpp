@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -38,23 +40,48 @@ void writePictures(const QDir &dir)
     const QImage pizza = drawPizza();
     const QImage smallPizza = drawSmallPizza();
     const QImage banner = drawBanner();
+    const QImage banner2x = drawBanner(2);
+    const QImage banner3x = drawBanner(3);
     const QImage bulb = drawBulb();
     savePng(banner, dir, "banner.png");
+    savePng(banner2x, dir, "banner@2x.png");
+    savePng(banner3x, dir, "banner@3x.png");
     savePng(pizza, dir, "pizza.png");
     savePng(bulb, dir, "bulb.png");
     const CompiledPicture compiled[] = {
         {"bannerPicture", banner, QImage::Format_RGB32},
+        // Six colours: a byte a pixel keeps the program a quarter as large.
+        {"bannerPicture2x", banner2x, QImage::Format_Indexed8, 2},
+        {"bannerPicture3x", banner3x, QImage::Format_Indexed8, 3},
         {"pizzaPicture", pizza, QImage::Format_ARGB32},
+        {"smallPizzaPicture", smallPizza, QImage::Format_ARGB32},
         {"bulbPicture", bulb, QImage::Format_ARGB32},
     };
-    saveFile(pictureSource(compiled), dir, "pictures.cpp");
 
     // The icon theme's sizes: only whole-number enlargements of a drawing.
-    savePng(smallPizza, dir, "pizza-16.png");
-    savePng(scaledUp(smallPizza, 3), dir, "pizza-48.png");
-    savePng(pizza, dir, "pizza-32.png");
-    for (int factor : {2, 4, 8})
-        savePng(scaledUp(pizza, factor), dir, QString("pizza-%1.png").arg(pizza.width() * factor));
+    // The window icons offer the same sizes, enlarged in the program.
+    const CompiledIcon icons[] = {
+        {"pizzaIconPictures",
+         {{"smallPizzaPicture", 1},
+          {"pizzaPicture", 1},
+          {"smallPizzaPicture", 3},
+          {"pizzaPicture", 2},
+          {"pizzaPicture", 4},
+          {"pizzaPicture", 8}}},
+        {"bulbIconPictures",
+         {{"bulbPicture", 1}, {"bulbPicture", 2}, {"bulbPicture", 4}, {"bulbPicture", 8}}},
+    };
+    saveFile(pictureSource(compiled, icons), dir, "pictures.cpp");
+    auto compiledPicture = [&](std::string_view function) -> const QImage & {
+        for (const CompiledPicture &picture : compiled)
+            if (function == picture.function)
+                return picture.image;
+        throw std::logic_error("no picture " + std::string(function));
+    };
+    for (const IconSize &size : icons[0].sizes) {
+        const QImage image = scaledUp(compiledPicture(size.picture), size.factor);
+        savePng(image, dir, QString("pizza-%1.png").arg(image.width()));
+    }
 
     const std::vector<QImage> windowsIcon = {smallPizza, pizza, scaledUp(smallPizza, 3),
                                              scaledUp(pizza, 8)};

@@ -25,6 +25,8 @@ private slots:
     void enlargementsAreWholeMultiples();
     void windowsIconHoldsTheThemeSizes_data();
     void windowsIconHoldsTheThemeSizes();
+    void windowIconSizes_data();
+    void windowIconSizes();
 };
 
 namespace
@@ -264,6 +266,38 @@ void TestIcons::windowsIconHoldsTheThemeSizes()
     QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
     QCOMPARE(image.size(), QSize(size, size));
     QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), loaded(themeFile(size)));
+}
+
+void TestIcons::windowIconSizes_data()
+{
+    QTest::addColumn<QList<QImage>>("sizes");
+    QTest::addColumn<QList<QImage>>("expected");
+    QList<QImage> theme;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        theme << loaded(themeFile(size));
+    QList<QImage> bulb;
+    for (int factor : {1, 2, 4, 8}) {
+        const QImage drawn = bulbPicture().convertToFormat(QImage::Format_ARGB32);
+        QImage big(drawn.size() * factor, QImage::Format_ARGB32);
+        for (int y = 0; y < big.height(); ++y)
+            for (int x = 0; x < big.width(); ++x)
+                big.setPixel(x, y, drawn.pixel(x / factor, y / factor));
+        bulb << big;
+    }
+    QTest::newRow("pizza, the icon theme's files") << pizzaIconPictures() << theme;
+    QTest::newRow("bulb, whole enlargements") << bulbIconPictures() << bulb;
+}
+
+// The window icons hand the window manager every size, smallest first,
+// each as crisp as the drawing it comes from.
+void TestIcons::windowIconSizes()
+{
+    QFETCH(QList<QImage>, sizes);
+    QFETCH(QList<QImage>, expected);
+    QCOMPARE(sizes.size(), expected.size());
+    for (qsizetype i = 0; i < sizes.size(); ++i)
+        QVERIFY2(sizes[i].convertToFormat(QImage::Format_ARGB32) == expected[i],
+                 qPrintable(QString("the %1 x %1 picture differs").arg(expected[i].width())));
 }
 
 QTEST_GUILESS_MAIN(TestIcons)
