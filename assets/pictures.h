@@ -27,5 +27,6 @@ QImage bulbPicture();
 // theme's files; the bulb in 32, 64, 128 and 256), smallest first.
 QList<QImage> pizzaIconPictures();
 QList<QImage> bulbIconPictures();
-// One icon of all those sizes, for a window manager to pick the size it shows.
+// One icon of those sizes up to 64 pixels, for a window manager to pick the
+// size it shows.
 QIcon iconFromSizes(const QList<QImage> &sizes);
