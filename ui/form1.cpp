@@ -8,6 +8,7 @@
 #include "controls.h"
 #include "entrybox.h"
 #include "focusframe.h"
+#include "focushandover.h"
 #include "form2.h"
 #include "info/module1.h"
 #include "messagebox.h"
@@ -133,6 +134,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     txtH1->selectAll();
     showFocusPlainly(*this);
     keepOffTaskBar(*this);
+    handFocusOnWhenClosed(*this);
     centreOnScreen(*this);
 }
 
