@@ -35,6 +35,7 @@ STEP_TIMEOUT = 20.0
 TITLE_BAR = 30
 FRAME = (3, TITLE_BAR, 3, 3)
 MAXIMISE_FROM_RIGHT = 8 + 18 + 5 + 9
+CLOSE_FROM_RIGHT = 8 + 9
 
 # The information window's background, the accent of Qt's own palette.
 INFO_BACKGROUND = (0x30, 0x8C, 0xC6)
@@ -269,6 +270,42 @@ def info_window(run):
         picture
 
 
+def keys_open_info(run, frame, after):
+    """The main window takes the keyboard again by itself, and Alt+D, with
+    no click, opens the information window from it. weston hands the
+    keyboard on once a closed window has faded out, which takes a moment.
+    Returns the information window's area."""
+    try:
+        wait_for("the main window to be active", screenreader.quietly(
+            lambda: frame.getState().contains(
+                screenreader.pyatspi.STATE_ACTIVE)), STEP_TIMEOUT)
+        active = True
+    except TestFailure:
+        active = False
+    run.check(f"keyboard kept after {after}: the main window is active",
+              active, "its state over the accessibility bus")
+    run.output.key("alt+d")
+    picture = run.settle(
+        "the information window to open",
+        lambda p: p.box(lambda rgb: rgb == INFO_BACKGROUND) is not None)
+    found = picture.box(lambda rgb: rgb == INFO_BACKGROUND)
+    run.check(f"keyboard kept after {after}: Alt+D opens the information "
+              "window", found is not None, "its background on the desktop")
+    if found is None:
+        return None
+    area, _ = info_window(run)
+    return area
+
+
+def info_closed(run, what):
+    picture = run.settle(
+        "the information window to close",
+        lambda p: p.box(lambda rgb: rgb == INFO_BACKGROUND) is None)
+    run.check(f"information window: {what} closes it",
+              picture.box(lambda rgb: rgb == INFO_BACKGROUND) is None,
+              "its background is gone from the desktop")
+
+
 def exercise(run, name, area, picture, expect_banner):
     """Maximise and restore by the title bar, then fullscreen and back by
     weston's key, checking the window's drawing in each state."""
@@ -428,6 +465,21 @@ def main():
             got = screenreader.text_of(result)
             run.check("the result box keeps the last result", got == "23.15",
                       f"it reads {got!r}")
+
+            # The keyboard comes back to the main window whenever a window
+            # of the program closes: the message box, the information
+            # window by its title bar's close button and by OK!.
+            info = keys_open_info(run, frame, "the message box")
+            if info:
+                output.click(info[2] - CLOSE_FROM_RIGHT,
+                             info[1] + TITLE_BAR // 2)
+                info_closed(run, "the title bar's close button")
+                info = keys_open_info(run, frame,
+                                      "the information window's close")
+            if info:
+                output.key("Tab", "space")
+                info_closed(run, "OK!")
+                keys_open_info(run, frame, "OK!")
             run.alive("at the end")
         finally:
             print("screenshots: " + " ".join(run.shots))
