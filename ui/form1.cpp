@@ -7,6 +7,7 @@
 #include "calc/scale.h"
 #include "controls.h"
 #include "entrybox.h"
+#include "fixedframe.h"
 #include "focusframe.h"
 #include "focushandover.h"
 #include "form2.h"
@@ -107,10 +108,11 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     frame->setSpacing(0);
     frame->setMenuBar(menuBar);
     if (compositorSizesWindows()) {
-        // A Wayland compositor may maximise, tile or fill the screen with any
+        // The frame is fixed in its normal state (fixedframe.h), but a
+        // Wayland compositor may still maximise or fill the screen with any
         // window, and ends the program if a window answers with a size of its
-        // own. The window takes what it is given; the design's client area
-        // keeps its size in the middle, on the same background.
+        // own. The window then takes what it is given; the design's client
+        // area keeps its size in the middle, on the same background.
         frame->setSizeConstraint(QLayout::SetMinimumSize);
         frame->addWidget(client, 0, Qt::AlignCenter);
         QPalette menuColours = menuBar->palette();
@@ -126,6 +128,8 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
         frame->addWidget(client);
     }
     frame->activate();
+    if (compositorSizesWindows())
+        keepFixedFrame(*this);
 
     Form_Load();
     nameEntryFields(ScaleViewFor(UnitSet));

@@ -57,7 +57,8 @@ static void placeClient(QWidget &window, const QPoint &client)
 
 void centreOnScreen(QWidget &window)
 {
-    if (!window.screen())
+    // A Wayland compositor places the windows itself.
+    if (!window.screen() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     if (window.isVisible()) {
         const QRect client = window.geometry();

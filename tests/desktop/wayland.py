@@ -3,7 +3,10 @@ server: the main window and the information window maximised (through the
 title bar Qt draws) and made fullscreen (weston's Super+Shift+F), then
 restored. The program must survive each state, draw its banner and fields
 in it, keep the design's client area at its size, and still calculate
-afterwards, with its message box as on X11.
+afterwards, with its message box as on X11. In its normal state the main
+window tells the compositor a fixed size (minimum and maximum agree, as the
+client's own protocol trace shows), so that compositors float it and offer
+no maximise; the information window stays sizable.
 
 Keys and clicks go to weston's X11 window, which hands them on to the
 focused Wayland window; the result box is read over the accessibility bus,
@@ -39,6 +42,13 @@ CLOSE_FROM_RIGHT = 8 + 9
 
 # The information window's background, the accent of Qt's own palette.
 INFO_BACKGROUND = (0x30, 0x8C, 0xC6)
+
+# The client's requests in its protocol trace (WAYLAND_DEBUG=1).
+NEW_TOPLEVEL = re.compile(r"-> xdg_surface@\d+\.get_toplevel\(new id "
+                          r"xdg_toplevel@(\d+)\)")
+SIZE_HINT = re.compile(r"-> xdg_toplevel@(\d+)\.set_(min|max)_size\((\d+), "
+                       r"(\d+)\)")
+TRACE_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
 
 # Where the parked pointer is drawn, left out of every picture.
 POINTER = (0, 0, 31, 31)
@@ -191,6 +201,38 @@ class Run:
         self.check(f"{what}: the fields are drawn", count >= 0.9 * whites,
                    f"{count} white pixels, {whites} before")
         return red
+
+
+def size_hints(trace):
+    """The minimum and maximum size each toplevel last asked for, in the
+    order the toplevels were made: [(min, max)], (0, 0) meaning none."""
+    order, hints = [], {}
+    for line in trace.splitlines():
+        made = NEW_TOPLEVEL.search(line)
+        if made:
+            order.append(made.group(1))
+            hints[made.group(1)] = {"min": (0, 0), "max": (0, 0)}
+            continue
+        hint = SIZE_HINT.search(line)
+        if hint and hint.group(1) in hints:
+            hints[hint.group(1)][hint.group(2)] = (int(hint.group(3)),
+                                                   int(hint.group(4)))
+    return [(hints[t]["min"], hints[t]["max"]) for t in order]
+
+
+def check_fixed_frame(run, program_log, when):
+    """The main window's minimum and maximum sizes agree, as the compositor
+    was told; the information window, where one was made, has no maximum."""
+    with open(program_log) as log:
+        windows = size_hints(log.read())
+    main = windows[0] if windows else None
+    run.check(f"main window {when}: a fixed size for the compositor",
+              main is not None and main[0] == main[1] and main[0] != (0, 0),
+              f"minimum and maximum {main}")
+    if len(windows) > 1:
+        info = [w for w in windows[1:] if w[1] == (0, 0)]
+        run.check(f"information window {when}: sizable", info,
+                  f"minimum and maximum of the other windows {windows[1:]}")
 
 
 def start_weston(session, out):
@@ -395,13 +437,16 @@ def main():
         with open(program_log, "w") as log:
             process = session.start(
                 [args.program], env={"QT_QPA_PLATFORM": "wayland",
-                                     "WAYLAND_DISPLAY": SOCKET},
+                                     "WAYLAND_DISPLAY": SOCKET,
+                                     "WAYLAND_DEBUG": "client"},
                 stdout=log, stderr=log)
         run = Run(session, output, process, args.out)
         try:
             area, picture = new_window(run, empty, "main window")
             run.look("main")
+            check_fixed_frame(run, program_log, "at start")
             area = exercise(run, "main window", area, picture, True)
+            check_fixed_frame(run, program_log, "back from each state")
 
             # The information window, opened from the menu by its key, with
             # no selection left in the main window that could be taken for
@@ -411,6 +456,7 @@ def main():
             info, picture = info_window(run)
             run.look("info")
             exercise(run, "information window", info, picture, False)
+            check_fixed_frame(run, program_log, "beside the information window")
             output.key("Tab", "space")  # from the text to OK!, which closes
             picture = run.settle(
                 "the information window to close",
@@ -484,7 +530,8 @@ def main():
         finally:
             print("screenshots: " + " ".join(run.shots))
             with open(program_log) as log:
-                said = log.read()
+                said = "".join(line for line in log
+                               if not TRACE_LINE.match(line))
             if said.strip():
                 print("the program said:\n" + said)
             if "protocol error" in said.lower():
