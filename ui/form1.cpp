@@ -7,7 +7,9 @@
 #include "calc/entry.h"
 #include "calc/scale.h"
 #include "entrybox.h"
+#include "fixedframe.h"
 #include "focusframe.h"
+#include "focushandover.h"
 #include "form2.h"
 #include "info/module1.h"
 #include "messagebox.h"
@@ -106,10 +108,11 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     frame->setSpacing(0);
     frame->setMenuBar(menuBar);
     if (compositorSizesWindows()) {
-        // A Wayland compositor may maximise, tile or fill the screen with any
+        // The frame is fixed in its normal state (fixedframe.h), but a
+        // Wayland compositor may still maximise or fill the screen with any
         // window, and ends the program if a window answers with a size of its
-        // own. The window takes what it is given; the design's client area
-        // keeps its size in the middle, on the same background.
+        // own. The window then takes what it is given; the design's client
+        // area keeps its size in the middle, on the same background.
         frame->setSizeConstraint(QLayout::SetMinimumSize);
         frame->addWidget(client, 0, Qt::AlignCenter);
         QPalette menuColours = menuBar->palette();
@@ -125,6 +128,8 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
         frame->addWidget(client);
     }
     frame->activate();
+    if (compositorSizesWindows())
+        keepFixedFrame(*this);
 
     Form_Load();
     nameEntryFields(ScaleViewFor(UnitSet));
@@ -133,6 +138,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     txtH1->selectAll();
     showFocusPlainly(*this);
     keepOffTaskBar(*this);
+    handFocusOnWhenClosed(*this);
     centreOnScreen(*this);
 }
 

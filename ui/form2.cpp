@@ -2,6 +2,7 @@
 
 #include "assets/pictures.h"
 #include "focusframe.h"
+#include "focushandover.h"
 #include "info/info.h"
 #include "infotextbox.h"
 #include "messagebox.h"
@@ -100,8 +101,10 @@ void openInfoWindow(const InfoEntry &Entry)
     const bool open = infoWindow && !infoWindow->isHidden();
     // A hidden window is on its way to destruction (OK! or the close box):
     // it counts as gone.
-    if (!infoWindow || infoWindow->isHidden())
+    if (!infoWindow || infoWindow->isHidden()) {
         infoWindow = new Form2(Entry);
+        handFocusOnWhenClosed(*infoWindow);
+    }
     // A minimised window comes back as it was before, maximised or not.
     infoWindow->setWindowState(infoWindow->windowState() & ~Qt::WindowMinimized);
     infoWindow->show();

@@ -2,6 +2,8 @@
 
 #include "x11.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMargins>
 #include <QPointer>
 #include <QRect>
@@ -9,12 +11,39 @@
 #include <QWidget>
 #include <QWindow>
 
-// Where the client goes so that its frame, with these margins, is centred.
-static QPoint centredClient(const QWidget &window, const QMargins &margins)
+// Where the client goes so that its frame, with these margins, is centred on
+// the screen.
+static QPoint centredClient(const QWidget &window, const QScreen &screen, const QMargins &margins)
 {
     QRect frame = window.geometry().marginsAdded(margins);
-    frame.moveCenter(window.screen()->availableGeometry().center());
+    frame.moveCenter(screen.availableGeometry().center());
     return frame.topLeft() + QPoint(margins.left(), margins.top());
+}
+
+// Another shown window of the program, the active one first: the window the
+// user asked from.
+static const QWidget *shownBeside(const QWidget &window)
+{
+    const QWidget *active = QApplication::activeWindow();
+    if (active && active != &window)
+        return active;
+    for (const QWidget *other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() && other->isWindow() &&
+            !other->windowFlags().testFlag(Qt::Popup))
+            return other;
+    return nullptr;
+}
+
+// Each monitor of a desktop is a screen of its own to Qt. A window opens on
+// the monitor of the program's window it was asked from, and the program's
+// first window on the monitor under the pointer, where the user works.
+static QScreen *screenToOpenOn(const QWidget &window)
+{
+    if (const QWidget *beside = shownBeside(window); beside && beside->screen())
+        return beside->screen();
+    if (QScreen *pointed = QGuiApplication::screenAt(QCursor::pos()))
+        return pointed;
+    return window.screen();
 }
 
 static void placeClient(QWidget &window, const QPoint &client)
@@ -28,31 +57,39 @@ static void placeClient(QWidget &window, const QPoint &client)
 
 void centreOnScreen(QWidget &window)
 {
-    if (!window.screen())
+    // A Wayland compositor places the windows itself.
+    if (!window.screen() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     if (window.isVisible()) {
         const QRect client = window.geometry();
         const QRect outer = window.frameGeometry();
-        placeClient(window, centredClient(window, QMargins(client.left() - outer.left(),
-                                                           client.top() - outer.top(),
-                                                           outer.right() - client.right(),
-                                                           outer.bottom() - client.bottom())));
+        placeClient(window,
+                    centredClient(window, *window.screen(),
+                                  QMargins(client.left() - outer.left(), client.top() - outer.top(),
+                                           outer.right() - client.right(),
+                                           outer.bottom() - client.bottom())));
         return;
     }
+    QScreen *screen = screenToOpenOn(window);
+    if (!screen)
+        return;
+    window.winId();
+    window.windowHandle()->setScreen(screen);
     // Before the window is mapped Qt knows only the client: the window
     // manager is asked what it will add, so the frame, not the client, is
     // what lands in the middle.
     if (const std::optional<QMargins> margins = frameExtentsBeforeMap(window)) {
-        placeClient(window, centredClient(window, *margins));
+        placeClient(window, centredClient(window, *screen, *margins));
         return;
     }
     // A window manager that does not answer at once frames the client where
     // it is centred, and the window moves half a title bar up once the frame
     // is known.
-    placeClient(window, centredClient(window, QMargins()));
+    placeClient(window, centredClient(window, *screen, QMargins()));
     const QPointer<QWidget> guarded(&window);
-    whenFramed(window, [guarded](const QMargins &margins) {
-        if (guarded && guarded->screen())
-            placeClient(*guarded, centredClient(*guarded, margins));
+    const QPointer<QScreen> chosen(screen);
+    whenFramed(window, [guarded, chosen](const QMargins &margins) {
+        if (guarded && chosen)
+            placeClient(*guarded, centredClient(*guarded, *chosen, margins));
     });
 }

@@ -3,7 +3,10 @@ server: the main window and the information window maximised (through the
 title bar Qt draws) and made fullscreen (weston's Super+Shift+F), then
 restored. The program must survive each state, draw its banner and fields
 in it, keep the design's client area at its size, and still calculate
-afterwards, with its message box as on X11.
+afterwards, with its message box as on X11. In its normal state the main
+window tells the compositor a fixed size (minimum and maximum agree, as the
+client's own protocol trace shows), so that compositors float it and offer
+no maximise; the information window stays sizable.
 
 Keys and clicks go to weston's X11 window, which hands them on to the
 focused Wayland window; the result box is read over the accessibility bus,
@@ -35,9 +38,17 @@ STEP_TIMEOUT = 20.0
 TITLE_BAR = 30
 FRAME = (3, TITLE_BAR, 3, 3)
 MAXIMISE_FROM_RIGHT = 8 + 18 + 5 + 9
+CLOSE_FROM_RIGHT = 8 + 9
 
 # The information window's background, the accent of Qt's own palette.
 INFO_BACKGROUND = (0x30, 0x8C, 0xC6)
+
+# The client's requests in its protocol trace (WAYLAND_DEBUG=1).
+NEW_TOPLEVEL = re.compile(r"-> xdg_surface@\d+\.get_toplevel\(new id "
+                          r"xdg_toplevel@(\d+)\)")
+SIZE_HINT = re.compile(r"-> xdg_toplevel@(\d+)\.set_(min|max)_size\((\d+), "
+                       r"(\d+)\)")
+TRACE_LINE = re.compile(r"^\[\s*\d+\.\d+\]")
 
 # Where the parked pointer is drawn, left out of every picture.
 POINTER = (0, 0, 31, 31)
@@ -192,6 +203,38 @@ class Run:
         return red
 
 
+def size_hints(trace):
+    """The minimum and maximum size each toplevel last asked for, in the
+    order the toplevels were made: [(min, max)], (0, 0) meaning none."""
+    order, hints = [], {}
+    for line in trace.splitlines():
+        made = NEW_TOPLEVEL.search(line)
+        if made:
+            order.append(made.group(1))
+            hints[made.group(1)] = {"min": (0, 0), "max": (0, 0)}
+            continue
+        hint = SIZE_HINT.search(line)
+        if hint and hint.group(1) in hints:
+            hints[hint.group(1)][hint.group(2)] = (int(hint.group(3)),
+                                                   int(hint.group(4)))
+    return [(hints[t]["min"], hints[t]["max"]) for t in order]
+
+
+def check_fixed_frame(run, program_log, when):
+    """The main window's minimum and maximum sizes agree, as the compositor
+    was told; the information window, where one was made, has no maximum."""
+    with open(program_log) as log:
+        windows = size_hints(log.read())
+    main = windows[0] if windows else None
+    run.check(f"main window {when}: a fixed size for the compositor",
+              main is not None and main[0] == main[1] and main[0] != (0, 0),
+              f"minimum and maximum {main}")
+    if len(windows) > 1:
+        info = [w for w in windows[1:] if w[1] == (0, 0)]
+        run.check(f"information window {when}: sizable", info,
+                  f"minimum and maximum of the other windows {windows[1:]}")
+
+
 def start_weston(session, out):
     ini = os.path.join(session.tmp, "weston.ini")
     with open(ini, "w") as config:
@@ -267,6 +310,42 @@ def info_window(run):
     left, top, right, bottom = FRAME
     return (box[0] - left, box[1] - top, box[2] + right, box[3] + bottom), \
         picture
+
+
+def keys_open_info(run, frame, after):
+    """The main window takes the keyboard again by itself, and Alt+D, with
+    no click, opens the information window from it. weston hands the
+    keyboard on once a closed window has faded out, which takes a moment.
+    Returns the information window's area."""
+    try:
+        wait_for("the main window to be active", screenreader.quietly(
+            lambda: frame.getState().contains(
+                screenreader.pyatspi.STATE_ACTIVE)), STEP_TIMEOUT)
+        active = True
+    except TestFailure:
+        active = False
+    run.check(f"keyboard kept after {after}: the main window is active",
+              active, "its state over the accessibility bus")
+    run.output.key("alt+d")
+    picture = run.settle(
+        "the information window to open",
+        lambda p: p.box(lambda rgb: rgb == INFO_BACKGROUND) is not None)
+    found = picture.box(lambda rgb: rgb == INFO_BACKGROUND)
+    run.check(f"keyboard kept after {after}: Alt+D opens the information "
+              "window", found is not None, "its background on the desktop")
+    if found is None:
+        return None
+    area, _ = info_window(run)
+    return area
+
+
+def info_closed(run, what):
+    picture = run.settle(
+        "the information window to close",
+        lambda p: p.box(lambda rgb: rgb == INFO_BACKGROUND) is None)
+    run.check(f"information window: {what} closes it",
+              picture.box(lambda rgb: rgb == INFO_BACKGROUND) is None,
+              "its background is gone from the desktop")
 
 
 def exercise(run, name, area, picture, expect_banner):
@@ -358,13 +437,16 @@ def main():
         with open(program_log, "w") as log:
             process = session.start(
                 [args.program], env={"QT_QPA_PLATFORM": "wayland",
-                                     "WAYLAND_DISPLAY": SOCKET},
+                                     "WAYLAND_DISPLAY": SOCKET,
+                                     "WAYLAND_DEBUG": "client"},
                 stdout=log, stderr=log)
         run = Run(session, output, process, args.out)
         try:
             area, picture = new_window(run, empty, "main window")
             run.look("main")
+            check_fixed_frame(run, program_log, "at start")
             area = exercise(run, "main window", area, picture, True)
+            check_fixed_frame(run, program_log, "back from each state")
 
             # The information window, opened from the menu by its key, with
             # no selection left in the main window that could be taken for
@@ -374,6 +456,7 @@ def main():
             info, picture = info_window(run)
             run.look("info")
             exercise(run, "information window", info, picture, False)
+            check_fixed_frame(run, program_log, "beside the information window")
             output.key("Tab", "space")  # from the text to OK!, which closes
             picture = run.settle(
                 "the information window to close",
@@ -428,11 +511,27 @@ def main():
             got = screenreader.text_of(result)
             run.check("the result box keeps the last result", got == "23.15",
                       f"it reads {got!r}")
+
+            # The keyboard comes back to the main window whenever a window
+            # of the program closes: the message box, the information
+            # window by its title bar's close button and by OK!.
+            info = keys_open_info(run, frame, "the message box")
+            if info:
+                output.click(info[2] - CLOSE_FROM_RIGHT,
+                             info[1] + TITLE_BAR // 2)
+                info_closed(run, "the title bar's close button")
+                info = keys_open_info(run, frame,
+                                      "the information window's close")
+            if info:
+                output.key("Tab", "space")
+                info_closed(run, "OK!")
+                keys_open_info(run, frame, "OK!")
             run.alive("at the end")
         finally:
             print("screenshots: " + " ".join(run.shots))
             with open(program_log) as log:
-                said = log.read()
+                said = "".join(line for line in log
+                               if not TRACE_LINE.match(line))
             if said.strip():
                 print("the program said:\n" + said)
             if "protocol error" in said.lower():

@@ -1,6 +1,7 @@
 """The installed program under a real window manager in a private X
 server, as a user meets it: both windows centred with their frames, the
 main window off the task bar and without minimise and maximise, the
+keyboard back with the program whenever one of its windows closes, the
 information window able to come to the front (by a click on it, and by a
 menu request while it is open), and a minimised information window brought
 back by a request."""
@@ -176,6 +177,57 @@ def minimise_main(session, run, main_id):
               f"_NET_WM_STATE {xsession.wm_states(session, main_id)}")
 
 
+def focus_name(session):
+    return session.run(xsession.need("xdotool"), "getwindowfocus",
+                       "getwindowname", check=False).strip()
+
+
+def keys_open_info(session, run, after):
+    """Alt+D, with no click, opens the information window: the keyboard
+    is still with the program after `after`."""
+    focused = focus_name(session)
+    session.key("alt+d")
+    try:
+        info = session.window(INFO_TITLE, 5.0)
+    except TestFailure:
+        info = None
+    run.check(f"keyboard kept after {after}: Alt+D opens the information "
+              "window", info, f"the focus was on {focused!r}")
+    return info
+
+
+def keyboard_kept(session, run, main_id):
+    """The keyboard comes back to the program whenever one of its windows
+    closes: the message box answered by Return, the information window
+    closed by the window manager and by OK!."""
+    session.key("ctrl+a")
+    session.type("abc")
+    session.key(*["Tab"] * 6, "space")  # from the feet to Calculate!
+    box = session.window(form1.BOX_TITLE, form1.STEP_TIMEOUT)
+    wait_for("the message box to take the keyboard",
+             lambda: run.active() == box, SETTLE_TIMEOUT)
+    session.key("Return")
+    session.gone(form1.BOX_TITLE, form1.STEP_TIMEOUT)
+    info = keys_open_info(session, run, "the message box")
+    if not info:
+        return
+    wait_for("the information window to take the keyboard",
+             lambda: run.active() == info, SETTLE_TIMEOUT)
+    # As its close button or a window switcher's close does.
+    xsession.send_root_message(session, info, "_NET_CLOSE_WINDOW", [0, 2])
+    session.gone(INFO_TITLE, form1.STEP_TIMEOUT)
+    info = keys_open_info(session, run, "the window manager closed the "
+                          "information window")
+    if not info:
+        return
+    wait_for("the information window to take the keyboard",
+             lambda: run.active() == info, SETTLE_TIMEOUT)
+    session.key("Tab", "space")  # from its text to OK!
+    session.gone(INFO_TITLE, form1.STEP_TIMEOUT)
+    wait_for("the main window to be active again",
+             lambda: run.active() == main_id, SETTLE_TIMEOUT)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
@@ -243,6 +295,8 @@ def main():
                   "dropped", asked,
                   f"{changes[0]} changes of _NET_WM_STATE, now "
                   f"{xsession.wm_states(session, main_id)}")
+
+        keyboard_kept(session, run, main_id)
 
         # A menu request opens the information window over the main one.
         session.key("alt+d")

@@ -5,17 +5,20 @@ xdotool keys only, and what Orca says is read from its own log. The cases
 run in order on one program, each printing what was said, and each names
 what must be heard and what must not.
 
---platform xcb runs the program on the X server itself, with no window
-manager: where one would give the focus back to the main window (after a
-message box, or when the user switches windows), the test gives it as the
-window manager would. --platform wayland runs it under weston, nested in
-the X server, which does both itself (Super+Tab switches windows).
+--platform xcb runs the program on the X server itself under openbox, as
+a blind user has a window manager: the keyboard must come back to the main
+window by itself when the message box or the information window closes,
+and the user switches windows as a window switcher does (--wm none leaves
+the window manager out, and the test then gives the focus as one would).
+--platform wayland runs it under weston, nested in the X server
+(Super+Tab switches windows).
 """
 
 import argparse
 import re
 import subprocess
 
+import xsession
 from orcasession import OrcaSession, start_weston
 from xsession import TestFailure, run_test, wait_for
 
@@ -31,9 +34,9 @@ DISCLAIMER_SECOND_PARAGRAPH = (
 
 # A step is (action, argument): "key" presses keys, "type" types text,
 # "mark" starts what the case hears anew, "main" gives the main window the
-# focus as a window manager does when the user switches to it, "closed"
-# waits for the window of that title to go and gives the focus back as a
-# window manager does.
+# focus as a window switcher does, "closed" waits for the window of that
+# title to go (and, with no window manager, gives the focus back as one
+# would).
 # "hear" lists utterances that must be said, in this order (a string is
 # one exact utterance, a compiled pattern matches one); "never" lists
 # patterns no utterance of the case may match.
@@ -130,10 +133,13 @@ def in_order(expected, said):
 
 
 class Program:
-    def __init__(self, session, argv, platform):
+    def __init__(self, session, argv, platform, wm):
         self.session = session
         self.platform = platform
+        self.wm = wm if platform == "xcb" else "none"
         env = {}
+        if self.wm != "none":
+            xsession.start_window_manager(session, self.wm)
         if platform == "wayland":
             self.compositor = start_weston(session)
             env = {"QT_QPA_PLATFORM": "wayland",
@@ -155,11 +161,15 @@ class Program:
         elif action == "main":
             if self.platform == "wayland":
                 s.key("super+Tab")
+            elif self.wm != "none":
+                xsession.send_root_message(s, self.x11_main_window(),
+                                           "_NET_ACTIVE_WINDOW", [2, 0, 0])
             else:
                 s.focus(self.x11_main_window())
         elif action == "closed":
             if self.platform != "wayland":
                 s.gone(argument)
+            if self.platform != "wayland" and self.wm == "none":
                 s.focus(self.x11_main_window())
         else:
             raise ValueError(action)
@@ -218,10 +228,10 @@ class Program:
                 raise TestFailure(f"{case['case']}: Orca also said {extra}")
 
 
-def run(program, platform):
+def run(program, platform, wm):
     with OrcaSession() as session:
         session.mark()
-        app = Program(session, [program], platform)
+        app = Program(session, [program], platform, wm)
         for case in CASES:
             app.run_case(case)
         for text in QUEUED_FOR_SPEECH:
@@ -244,8 +254,10 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--platform", choices=("xcb", "wayland"),
                         default="xcb")
+    parser.add_argument("--wm", default="openbox",
+                        choices=["none", *sorted(xsession.WINDOW_MANAGERS)])
     args = parser.parse_args()
-    run(args.program, args.platform)
+    run(args.program, args.platform, args.wm)
 
 
 if __name__ == "__main__":
