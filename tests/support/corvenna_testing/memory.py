@@ -3,15 +3,10 @@
 from .checks import TestFailure
 
 
-def status_kb(pid, field):
-    """A field of /proc/PID/status in kB, such as "VmHWM" or "VmRSS"."""
-    with open(f"/proc/{pid}/status") as status:
-        for line in status:
-            if line.startswith(field + ":"):
-                return int(line.split()[1])
-    raise TestFailure(f"no {field} for process {pid}")
-
-
 def peak_mb(process):
     """The program's peak resident memory so far (the kernel's VmHWM), in MB."""
-    return status_kb(process.pid, "VmHWM") / 1024.0
+    with open(f"/proc/{process.pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024.0
+    raise TestFailure("no VmHWM for the program")

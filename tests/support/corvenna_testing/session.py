@@ -14,7 +14,7 @@ import tempfile
 from Xlib import display
 
 from . import buses, pictures, windows, xserver
-from .checks import TestFailure, need
+from .checks import TestFailure
 from .xinput import XInput
 
 # Variables of the machine's desktop that would move a program elsewhere
@@ -117,9 +117,6 @@ class XSession(XInput):
     def run(self, *argv, check=True):
         return subprocess.run(argv, env=self.env, capture_output=True,
                               text=True, check=check).stdout
-
-    def xprop(self, window):
-        return self.run(need("xprop"), "-id", str(window))
 
     def close(self, window):
         """Ask a window to close, as its close box does."""
