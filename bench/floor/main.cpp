@@ -2,6 +2,8 @@
 // geometry, built the plainest way Qt Widgets allows, with no logic behind
 // them. Whatever Corvenna costs beyond this program is ours to explain.
 
+#include "design.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFrame>
@@ -19,10 +21,14 @@
 namespace
 {
 
-// The design gives geometry in twips, 15 to a pixel.
-QRect fromTwips(int left, int top, int width, int height)
+int pixels(int twips)
 {
-    return {left / 15, top / 15, width / 15, height / 15};
+    return twips / design::twipsPerPixel;
+}
+
+QRect fromTwips(design::Twips box)
+{
+    return {pixels(box.left), pixels(box.top), pixels(box.width), pixels(box.height)};
 }
 
 template <typename W> W *place(QWidget *parent, const QString &text, QRect geometry)
@@ -54,11 +60,12 @@ void showInfoWindow()
     auto *window = new QWidget;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(QStringLiteral("DISCLAIMER!"));
-    window->resize(314, 213);
+    window->resize(pixels(design::Form2::client.width), pixels(design::Form2::client.height));
     auto *text = new QPlainTextEdit(fillerText(), window);
-    text->setGeometry(fromTwips(0, 0, 4695, 2655));
+    text->setGeometry(fromTwips(design::Form2::Text1));
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *ok = place<QPushButton>(window, QStringLiteral("OK!"), fromTwips(1680, 2760, 1335, 375));
+    auto *ok =
+        place<QPushButton>(window, QStringLiteral("OK!"), fromTwips(design::Form2::Command1));
     QObject::connect(ok, &QPushButton::clicked, window, &QWidget::close);
     centre(window);
     window->show();
@@ -87,35 +94,37 @@ void buildMainWindow(QWidget *window)
     layout->setMenuBar(menu);
 
     auto *client = new QWidget(window);
-    client->setFixedSize(249, 224);
+    client->setFixedSize(pixels(design::Form1::client.width), pixels(design::Form1::client.height));
     layout->addWidget(client);
 
-    auto *title = place<QLabel>(client, QStringLiteral("Corvenna"), fromTwips(120, 0, 3480, 360));
+    auto *title =
+        place<QLabel>(client, QStringLiteral("Corvenna"), fromTwips(design::Form1::Label1));
     QFont titleFont(QStringLiteral("MS Sans Serif"));
     titleFont.setPointSizeF(13.5);
     title->setFont(titleFont);
     place<QPushButton>(client, QStringLiteral("Shift to metric scale"),
-                       fromTwips(720, 480, 2175, 375));
-    place<QLabel>(client, QStringLiteral("Height"), fromTwips(120, 960, 615, 255));
-    auto *first = place<QLineEdit>(client, QStringLiteral("0"), fromTwips(720, 960, 855, 285));
-    place<QLabel>(client, QStringLiteral("feet"), fromTwips(1680, 960, 270, 195));
-    place<QLineEdit>(client, QStringLiteral("0"), fromTwips(2160, 960, 735, 285));
-    place<QLabel>(client, QStringLiteral("inches"), fromTwips(3000, 960, 465, 195));
-    place<QLabel>(client, QStringLiteral("Weight"), fromTwips(120, 1320, 615, 255));
-    place<QLineEdit>(client, QStringLiteral("0"), fromTwips(720, 1320, 855, 285));
-    place<QLabel>(client, QStringLiteral("lbs"), fromTwips(1680, 1320, 195, 195));
-    place<QLineEdit>(client, QStringLiteral("0"), fromTwips(2160, 1320, 735, 285));
-    place<QLabel>(client, QStringLiteral("oz"), fromTwips(3000, 1320, 165, 195));
-    place<QLabel>(client, QStringLiteral("BMI:"), fromTwips(120, 1800, 375, 255));
-    place<QLineEdit>(client, QStringLiteral("Result:"), fromTwips(720, 1800, 855, 285));
-    place<QPushButton>(client, QStringLiteral("Calculate!"), fromTwips(1800, 1800, 1095, 375));
+                       fromTwips(design::Form1::unitshiftCmd));
+    place<QLabel>(client, QStringLiteral("Height"), fromTwips(design::Form1::Label2));
+    auto *first = place<QLineEdit>(client, QStringLiteral("0"), fromTwips(design::Form1::txtH1));
+    place<QLabel>(client, QStringLiteral("feet"), fromTwips(design::Form1::lblA));
+    place<QLineEdit>(client, QStringLiteral("0"), fromTwips(design::Form1::txtH2));
+    place<QLabel>(client, QStringLiteral("inches"), fromTwips(design::Form1::lblB));
+    place<QLabel>(client, QStringLiteral("Weight"), fromTwips(design::Form1::Label5));
+    place<QLineEdit>(client, QStringLiteral("0"), fromTwips(design::Form1::txtW1));
+    place<QLabel>(client, QStringLiteral("lbs"), fromTwips(design::Form1::lblC));
+    place<QLineEdit>(client, QStringLiteral("0"), fromTwips(design::Form1::txtW2));
+    place<QLabel>(client, QStringLiteral("oz"), fromTwips(design::Form1::lblD));
+    place<QLabel>(client, QStringLiteral("BMI:"), fromTwips(design::Form1::Label3));
+    place<QLineEdit>(client, QStringLiteral("Result:"), fromTwips(design::Form1::txtResult));
+    place<QPushButton>(client, QStringLiteral("Calculate!"), fromTwips(design::Form1::calcCmd));
 
     auto *line = new QFrame(client);
     line->setFrameShape(QFrame::HLine);
-    line->setGeometry(0, 2400 / 15 - 1, 3720 / 15, 2);
+    line->setGeometry(0, pixels(design::Form1::Line1.top) - 1, pixels(design::Form1::Line1.width),
+                      2);
 
     auto *picture = new QLabel(client);
-    picture->setGeometry(fromTwips(60, 2520, 3600, 810));
+    picture->setGeometry(fromTwips(design::Form1::Image1));
     picture->setPixmap(banner());
 
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -5,7 +5,7 @@
 // the root window, DAMAGE on the program's windows), not from polling.
 //
 //   mapwatch [--settle MS] [--timeout MS] [--title T] [--clicks N]
-//            [--info [--info-title T]] [--any-pid] -- PROGRAM [ARGS...]
+//            [--info [--info-title T]] [--any-pid] [--maps FILE] -- PROGRAM [ARGS...]
 //
 // The time to painted ends at the last change of the main window's pixels
 // before it has stayed unchanged for 150 ms.
@@ -18,11 +18,17 @@
 // "Calculate!" the weight field gets a "1" typed or erased, so every click
 // writes a new result; the height is set to 6 feet once.
 //
+// --maps FILE writes the files the program has mapped once it is idle, one
+// path a line (from /proc/PID/maps), for a later start from a cold page
+// cache.
+//
 // --any-pid accepts windows of any process, for a program started through a
 // wrapper such as strace (the memory figures are then the wrapper's).
 //
 // Output: map_us=N paint_us=N hwm_kb=N rss_kb=N [click_us=N switch_us=N]
 //         [info_us=N info_hwm_kb=N]   (click and switch: medians of the run)
+
+#include "design.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,6 +73,7 @@ struct Options {
     bool anyPid = false;
     std::string title = "Corvenna";
     std::string infoTitle = "DISCLAIMER!";
+    std::string mapsPath;
     char **program = nullptr;
 };
 
@@ -140,9 +147,11 @@ Options parseOptions(int argc, char **argv)
             o.title = argv[++i];
         } else if (arg == "--info-title" && hasValue) {
             o.infoTitle = argv[++i];
+        } else if (arg == "--maps" && hasValue) {
+            o.mapsPath = argv[++i];
         } else {
             fail("usage: mapwatch [--settle MS] [--timeout MS] [--title T] [--clicks N] "
-                 "[--info [--info-title T]] [--any-pid] -- PROGRAM [ARGS...]");
+                 "[--info [--info-title T]] [--any-pid] [--maps FILE] -- PROGRAM [ARGS...]");
         }
     }
     fail("no program given after --");
@@ -382,6 +391,28 @@ std::int64_t waitForPaint(xcb_connection_t *conn, xcb_window_t win, int timeoutM
     }
 }
 
+// The files in /proc/PID/maps, each once: the program, its libraries, and
+// the fonts and caches it has mapped.
+void writeMappedFiles(pid_t pid, const std::string &path)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::vector<std::string> files;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t slash = line.find(" /");
+        if (slash == std::string::npos || line.ends_with(" (deleted)"))
+            continue;
+        std::string file = line.substr(slash + 1);
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(std::move(file));
+    }
+    std::ofstream out(path);
+    for (const std::string &file : files)
+        out << file << '\n';
+    if (!out)
+        fail("cannot write " + path);
+}
+
 long statusKb(pid_t pid, std::string_view key)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -459,16 +490,19 @@ void sendKey(xcb_connection_t *conn, std::uint32_t keysym)
     xcb_flush(conn);
 }
 
-// The design's twips in the mapped window: the window is the menu bar over a
-// client area of 3735 x 3360 twips, which a program may have scaled as a
-// whole (Corvenna does, by its font).
+// The design's twips in the mapped window: the window is the menu bar over
+// the design's client area, which a program may have scaled as a whole
+// (Corvenna does, by its font).
 struct DesignMap {
     double factor = 1.0;
     int clientTop = 0;
     int rootX = 0;
     int rootY = 0;
 
-    int px(int twips) const { return static_cast<int>(std::lround(twips * factor / 15.0)); }
+    int px(int twips) const
+    {
+        return static_cast<int>(std::lround(twips * factor / design::twipsPerPixel));
+    }
 };
 
 struct Box {
@@ -485,8 +519,8 @@ DesignMap designMapOf(xcb_connection_t *conn, xcb_window_t win, xcb_window_t roo
     if (!geometry || !origin)
         fail("cannot read the main window's geometry");
     DesignMap map;
-    map.factor = geometry->width / 249.0;
-    map.clientTop = geometry->height - map.px(3360);
+    map.factor = geometry->width * double{design::twipsPerPixel} / design::Form1::client.width;
+    map.clientTop = geometry->height - map.px(design::Form1::client.height);
     map.rootX = origin->dst_x;
     map.rootY = origin->dst_y;
     std::free(geometry);
@@ -496,13 +530,13 @@ DesignMap designMapOf(xcb_connection_t *conn, xcb_window_t win, xcb_window_t roo
 
 // A control's box in window coordinates, shrunk by inset pixels on each side
 // to keep clear of its frame and of a focus rectangle.
-Box boxOf(const DesignMap &map, int left, int top, int width, int height, int inset)
+Box boxOf(const DesignMap &map, design::Twips box, int inset)
 {
-    const int x = map.px(left) + inset;
-    const int y = map.clientTop + map.px(top) + inset;
+    const int x = map.px(box.left) + inset;
+    const int y = map.clientTop + map.px(box.top) + inset;
     return {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-            static_cast<std::uint16_t>(map.px(left + width) - map.px(left) - 2 * inset),
-            static_cast<std::uint16_t>(map.px(top + height) - map.px(top) - 2 * inset)};
+            static_cast<std::uint16_t>(map.px(box.left + box.width) - map.px(box.left) - 2 * inset),
+            static_cast<std::uint16_t>(map.px(box.top + box.height) - map.px(box.top) - 2 * inset)};
 }
 
 void pointAt(xcb_connection_t *conn, const DesignMap &map, const Box &box)
@@ -583,12 +617,12 @@ std::pair<std::int64_t, std::int64_t> timeClicks(xcb_connection_t *conn, xcb_win
                                                  xcb_window_t root, int clicks, int timeoutMs)
 {
     const DesignMap map = designMapOf(conn, win, root);
-    const Box height = boxOf(map, 720, 960, 855, 285, 3);
-    const Box weight = boxOf(map, 720, 1320, 855, 285, 3);
-    const Box result = boxOf(map, 720, 1800, 855, 285, 3);
-    const Box calculate = boxOf(map, 1800, 1800, 1095, 375, 3);
-    const Box scaleButton = boxOf(map, 720, 480, 2175, 375, 3);
-    const Box heightUnit = boxOf(map, 1680, 960, 270, 195, 0);
+    const Box height = boxOf(map, design::Form1::txtH1, 3);
+    const Box weight = boxOf(map, design::Form1::txtW1, 3);
+    const Box result = boxOf(map, design::Form1::txtResult, 3);
+    const Box calculate = boxOf(map, design::Form1::calcCmd, 3);
+    const Box scaleButton = boxOf(map, design::Form1::unitshiftCmd, 3);
+    const Box heightUnit = boxOf(map, design::Form1::lblA, 0);
 
     focus(conn, win, 50);
     click(conn, map, height);
@@ -674,6 +708,8 @@ int main(int argc, char **argv)
         waitForMap(conn, atoms, child, options.title, options.timeoutMs);
     const std::int64_t paintedUs = waitForPaint(conn, mainWindow, options.timeoutMs);
     settle(conn, options.settleMs);
+    if (!options.mapsPath.empty())
+        writeMappedFiles(child.pid, options.mapsPath);
     std::printf("map_us=%lld paint_us=%lld hwm_kb=%ld rss_kb=%ld",
                 static_cast<long long>(mappedUs - child.execUs),
                 static_cast<long long>(paintedUs - child.execUs), statusKb(child.pid, "VmHWM:"),

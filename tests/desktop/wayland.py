@@ -16,15 +16,12 @@ which works on Qt's Wayland platform too.
 import argparse
 import os
 import re
-import subprocess
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "atspi"))
+import pyatspi
 
-import screenreader  # noqa: E402
-import xsession  # noqa: E402
-from xsession import TestFailure, wait_for  # noqa: E402
+from corvenna_testing import accessible, xsession
+from corvenna_testing.form1 import RESULT_FIELD
+from corvenna_testing.xsession import TestFailure, wait_for
 
 SCREEN = (1024, 720)
 SOCKET = "corvenna-wayland"
@@ -62,13 +59,9 @@ class Output:
         self.window = window
 
     def pixels(self, path=None):
-        ppm = subprocess.run(
-            [xsession.need("import"), "-window", str(self.window), "-depth",
-             "8", "ppm:-"], env=self.session.env, capture_output=True,
-            check=True).stdout
+        ppm = xsession.grab_ppm(self.session, self.window, depth=8)
         if path:
-            subprocess.run([xsession.need("convert"), "ppm:-", path],
-                           input=ppm, check=True)
+            xsession.save_png(ppm, path)
         return Picture(ppm)
 
     def park(self):
@@ -248,9 +241,9 @@ def start_weston(session, out):
             "background-color=0xff%02x%02x%02x\n" % BACKGROUND)
     log = open(os.path.join(out, "wayland-weston.log"), "w")
     weston = session.start(
-        [xsession.need("weston"), "--backend=x11-backend.so", "--use-pixman",
-         f"--width={SCREEN[0]}", f"--height={SCREEN[1]}",
-         f"--socket={SOCKET}", f"--config={ini}"],
+        xsession.compositor_argv(
+            "weston", f"--width={SCREEN[0]}", f"--height={SCREEN[1]}",
+            f"--socket={SOCKET}", f"--config={ini}"),
         stdout=log, stderr=log)
     root = session.xdisplay.screen().root
 
@@ -430,6 +423,8 @@ def main():
     os.makedirs(args.out, exist_ok=True)
     with xsession.XSession(*SCREEN, accessibility=True) as session:
         xsession.private_desktop_env(session)
+        # pyatspi, in this process, reads the result box over the buses.
+        os.environ.update(session.client_env())
         output = start_weston(session, args.out)
         output.park()
         empty = output.pixels()
@@ -467,26 +462,26 @@ def main():
 
             # Still calculating: metric, 180 cm and 75 kg, by the keyboard,
             # once a click has given the main window the keyboard again.
-            reader = screenreader.Reader(process)
+            reader = accessible.Reader(process)
             frame = reader.window(re.compile("Corvenna"))
             output.click(area[0] + 100, area[1] + TITLE_BAR + 30)
-            wait_for("the main window to be active", screenreader.quietly(
+            wait_for("the main window to be active", accessible.quietly(
                 lambda: frame.getState().contains(
-                    screenreader.pyatspi.STATE_ACTIVE)), STEP_TIMEOUT)
+                    pyatspi.STATE_ACTIVE)), STEP_TIMEOUT)
             output.key("Tab", "Tab", "space")  # the scale button
             output.key("shift+Tab", "ctrl+a")
             session.xdotool("type", "--delay", 5, "180")
             output.key("Tab", "Tab", "ctrl+a")
             session.xdotool("type", "--delay", 5, "75")
             output.key("Tab", "Tab", "space")  # Calculate!
-            result = reader.one(frame, "text", screenreader.RESULT_FIELD)
+            result = reader.one(frame, "text", RESULT_FIELD)
             try:
-                wait_for("the result box to read 23.15", screenreader.quietly(
-                    lambda: screenreader.text_of(result) == "23.15"),
+                wait_for("the result box to read 23.15", accessible.quietly(
+                    lambda: accessible.text_of(result) == "23.15"),
                     STEP_TIMEOUT)
                 got = "23.15"
             except TestFailure:
-                got = screenreader.text_of(result)
+                got = accessible.text_of(result)
             run.check("a calculation after it all", got == "23.15",
                       f"the result box reads {got!r}")
             run.look("calculated")
@@ -500,15 +495,15 @@ def main():
             output.key("Tab", "Tab", "Tab", "Tab", "space")  # Calculate!
             box = reader.window(re.compile("Corvenna!"))
             prompt = "You didnt enter a numerical value for height (centimeters)"
-            labels = [n.name for n in screenreader.descendants(box)
-                      if screenreader.role(n) == "label"]
+            labels = [n.name for n in accessible.descendants(box)
+                      if accessible.role(n) == "label"]
             run.check("a message box for a height that is no number",
-                      screenreader.role(box) == "alert" and prompt in labels,
-                      f"role {screenreader.role(box)}, labels {labels}")
+                      accessible.role(box) == "alert" and prompt in labels,
+                      f"role {accessible.role(box)}, labels {labels}")
             run.look("message-box")
             output.key("Return")
             reader.window_gone(re.compile("Corvenna!"))
-            got = screenreader.text_of(result)
+            got = accessible.text_of(result)
             run.check("the result box keeps the last result", got == "23.15",
                       f"it reads {got!r}")
 

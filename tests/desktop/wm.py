@@ -8,15 +8,11 @@ back by a request."""
 
 import argparse
 import os
-import subprocess
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "whole"))
+from Xlib import X
 
-import form1  # noqa: E402
-import xsession
-from Xlib import X  # noqa: E402
-from xsession import TestFailure, wait_for
+from corvenna_testing import form1, xsession
+from corvenna_testing.xsession import TestFailure, wait_for
 
 SCREEN = (1280, 1024)
 INFO_TITLE = "^DISCLAIMER!$"
@@ -49,9 +45,7 @@ class Run:
         last = [None]
 
         def still():
-            picture = subprocess.run(
-                [xsession.need("import"), "-window", "root", "ppm:-"],
-                env=self.session.env, capture_output=True, check=True).stdout
+            picture = xsession.grab_ppm(self.session)
             same = picture == last[0]
             last[0] = picture
             return same
@@ -59,8 +53,7 @@ class Run:
             wait_for("the screen to stop changing", still, 5.0, interval=0.1)
         except TestFailure:
             pass  # a caret may blink for ever: the last picture will do
-        subprocess.run([xsession.need("convert"), "ppm:-", path],
-                       input=last[0], check=True)
+        xsession.save_png(last[0], path)
         self.shots.append(path)
 
     def workarea(self):

@@ -9,9 +9,8 @@ import argparse
 import select
 import time
 
-import form1
-import xsession
-from xsession import TestFailure
+from corvenna_testing import form1, xsession
+from corvenna_testing.xsession import TestFailure
 
 from Xlib import X, XK, display, protocol
 from Xlib.ext import xtest

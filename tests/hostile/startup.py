@@ -20,9 +20,8 @@ import tempfile
 import threading
 import time
 
-import form1
-import xsession
-from xsession import TestFailure
+from corvenna_testing import form1, xsession
+from corvenna_testing.xsession import TestFailure
 
 MOVE_ON = "start one or set DISPLAY to one that runs"
 SCALES = ("but the window can only be drawn at 0.25 to 8 times; unset it or "

@@ -19,7 +19,7 @@ import re
 import subprocess
 import sys
 
-from xsession import TestFailure, XSession, need, run_test, wait_for
+from corvenna_testing.xsession import TestFailure, XSession, run_test, wait_for
 
 # Under valgrind the window maps after about 5 s here; a small or busy
 # machine may take several times as long.
@@ -188,32 +188,24 @@ def run(program, valgrind, suppressions):
           f"run without it")
     check_suppressions(suppressions)
     with XSession() as x:
-        bus = subprocess.run(
-            [need("dbus-daemon"), "--session", "--fork", "--print-address=1",
-             "--print-pid=1"], capture_output=True, text=True, check=True,
-            env=x.env)
-        address, bus_pid = bus.stdout.split()[:2]
+        # A session bus, as on a desktop: without one, libdbus forks a
+        # launcher and valgrind reports on the forked copy too.
+        x.start_session_bus()
         log_path = os.path.join(x.tmp, "memcheck.log")
+        process = x.start(
+            [valgrind, "--tool=memcheck", "--error-exitcode=99",
+             "--leak-check=full", "--show-leak-kinds=definite",
+             "--errors-for-leak-kinds=definite", "--track-origins=yes",
+             f"--suppressions={suppressions}", "--num-callers=30",
+             "-s", f"--log-file={log_path}", program])
+        session = Session(x, process)
+        drive(session)
+        x.close(session.main)
         try:
-            # A session bus, as on a desktop: without one, libdbus forks a
-            # launcher and valgrind reports on the forked copy too.
-            process = x.start(
-                [valgrind, "--tool=memcheck", "--error-exitcode=99",
-                 "--leak-check=full", "--show-leak-kinds=definite",
-                 "--errors-for-leak-kinds=definite", "--track-origins=yes",
-                 f"--suppressions={suppressions}", "--num-callers=30",
-                 "-s", f"--log-file={log_path}", program],
-                env={"DBUS_SESSION_BUS_ADDRESS": address})
-            session = Session(x, process)
-            drive(session)
-            x.close(session.main)
-            try:
-                code = process.wait(timeout=START_TIMEOUT)
-            except subprocess.TimeoutExpired:
-                raise TestFailure("the program did not end when its main "
-                                  "window closed") from None
-        finally:
-            os.kill(int(bus_pid), 15)
+            code = process.wait(timeout=START_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            raise TestFailure("the program did not end when its main "
+                              "window closed") from None
         with open(log_path, encoding="utf-8", errors="replace") as report:
             log = report.read()
     print("valgrind summary:")

@@ -20,7 +20,7 @@ import subprocess
 
 import xsession
 from orcasession import OrcaSession, start_weston
-from xsession import TestFailure, run_test, wait_for
+from corvenna_testing.xsession import TestFailure, run_test, wait_for
 
 KEY_ECHO = re.compile(r"^(tab|left shift|left alt|space|return|down|up|"
                       r"[a-z0-9]) ?$", re.IGNORECASE)

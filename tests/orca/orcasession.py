@@ -20,7 +20,8 @@ import re
 import subprocess
 import time
 
-from xsession import TestFailure, XSession, need, wait_for
+from corvenna_testing.xsession import (TestFailure, XSession, compositor_argv,
+                                       need, wait_for)
 
 ORCA_START_TIMEOUT = 60.0
 
@@ -64,9 +65,9 @@ def start_weston(session, name="corvenna-wayland", timeout=30.0):
         f.write("[core]\nidle-time=0\n[shell]\nbinding-modifier=super\n")
     log = open(os.path.join(session.tmp, "weston.log"), "w")
     process = session.start(
-        [need("weston"), "--backend=x11-backend.so", "--use-pixman",
-         f"--socket={name}", "--width=1024", "--height=768",
-         f"--config={ini}"], stdout=log, stderr=subprocess.STDOUT)
+        compositor_argv("weston", f"--socket={name}", "--width=1024",
+                        "--height=768", f"--config={ini}"),
+        stdout=log, stderr=subprocess.STDOUT)
 
     def ready():
         if process.poll() is not None:

@@ -22,8 +22,8 @@ import shutil
 import subprocess
 import time
 
-import xsession
-from xsession import TestFailure, need
+from corvenna_testing import xsession
+from corvenna_testing.xsession import TestFailure, need
 
 # What the package must hold and say, written out rather than taken from
 # the files that produce it, so a changed text or a lost file cannot pass.

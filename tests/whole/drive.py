@@ -5,8 +5,7 @@ boxes, close the window."""
 import argparse
 import os
 
-import form1
-import xsession
+from corvenna_testing import form1, xsession
 
 BOX = form1.BOX
 

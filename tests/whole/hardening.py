@@ -18,9 +18,8 @@ import re
 import shlex
 import subprocess
 
-import form1
-import xsession
-from xsession import TestFailure
+from corvenna_testing import form1, xsession
+from corvenna_testing.xsession import TestFailure
 
 
 def readelf(*args):

@@ -5,9 +5,8 @@ window with the caption and text asked for."""
 
 import argparse
 
-import form1
-import xsession
-from xsession import TestFailure
+from corvenna_testing import form1, xsession
+from corvenna_testing.xsession import TestFailure
 
 # Menu key, title pattern, how the window's caption starts, how the text
 # starts or ends.

@@ -7,9 +7,8 @@ import os
 import subprocess
 import tempfile
 
-import form1
-import xsession
-from xsession import TestFailure
+from corvenna_testing import form1, xsession
+from corvenna_testing.xsession import TestFailure
 
 # Locales to generate: name, what `locale decimal_point` says in it.
 GENERATED = {"de_DE.UTF-8": ",", "tr_TR.UTF-8": ","}

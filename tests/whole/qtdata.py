@@ -14,8 +14,8 @@ Qt version tag is such a copy.
 import argparse
 import subprocess
 
-import xsession
-from xsession import TestFailure
+from corvenna_testing import xsession
+from corvenna_testing.xsession import TestFailure
 
 
 def copied_qt_objects(program):

@@ -6,13 +6,11 @@ the windows' class, so a dock ties them to the launcher."""
 import argparse
 import configparser
 import os
-import subprocess
 
 from Xlib import Xutil
 
-import form1
-import xsession
-from xsession import TestFailure
+from corvenna_testing import design, form1, xsession
+from corvenna_testing.xsession import TestFailure
 
 SCREEN = (1280, 1024)
 INFO_TITLE = "^DISCLAIMER!$"
@@ -29,10 +27,10 @@ MWM_FUNC = {"resize": 2, "move": 4, "minimise": 8, "maximise": 16,
 MWM_DECOR = {"border": 2, "resize handle": 4, "title": 8, "menu": 16,
              "minimise": 32, "maximise": 64}
 
-# Image1 (60, 2520, 3600, 810 twips) holds the banner, shown in the middle
-# of its box; in the banner the bar's red ends span columns 1..238 and rows
-# 16..29, so their middle lies 4 pixels above the banner's middle.
-IMAGE1_CENTRE = ((60 + 3600 / 2) / 15, (2520 + 810 / 2) / 15)
+# Image1 holds the banner, shown in the middle of its box; in the banner
+# the bar's red ends span columns 1..238 and rows 16..29, so their middle
+# lies 4 pixels above the banner's middle.
+IMAGE1_CENTRE = design.centre(design.FORM1["Image1"])
 RED_MIDDLE_ABOVE_BANNER_MIDDLE = 4
 
 
@@ -77,10 +75,8 @@ def colour_classes(pixels):
 
 def window_pixels(session, window):
     """Width, height and RGB rows of a window's picture."""
-    ppm = subprocess.run([xsession.need("import"), "-window", str(window),
-                          "-depth", "8", "ppm:-"], env=session.env, capture_output=True,
-                         check=True).stdout
-    width, height, data = xsession.parse_ppm(ppm)
+    width, height, data = xsession.parse_ppm(
+        xsession.grab_ppm(session, window, depth=8))
     return width, height, [data[y * width * 3:(y + 1) * width * 3]
                            for y in range(height)]
 
@@ -187,7 +183,7 @@ def check_main(c, window):
 
 
 def check_client_area(c, window, width, height):
-    """The area below the menu bar keeps the design's 249 x 224 in
+    """The area below the menu bar keeps the design's client area in
     proportion. The banner, drawn in the middle of Image1, tells where the
     client area starts and how much it has been scaled."""
     red_x, red_y = banner_red_middle(c.session, window)

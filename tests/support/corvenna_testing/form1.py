@@ -4,20 +4,33 @@ clipboard, answer a message box.
 
 A control is reached the way a user with a mouse and a keyboard does it:
 one click into txtH1, whose place follows from the design, then Tab along
-the window's focus order. The window is drawn at the design's 249 x 224
-client pixels times a layout factor, below a menu bar.
+the window's focus order. The window is drawn at the design's client area
+(design.txt) times a layout factor, below a menu bar. The same steps work
+with or without a window manager.
 """
 
-import xsession
-from xsession import TestFailure, wait_for
+from . import design
+from .checks import TestFailure, check, conclude, wait_for
 
-TWIPS_PER_PIXEL = 15
-CLIENT_SIZE = (249, 224)
+# check and conclude are here for the scripts that drive the window.
+__all__ = ["TWIPS_PER_PIXEL", "CLIENT_SIZE", "MAIN_TITLE", "BOX_TITLE",
+           "RESULT_FIELD", "TXTH1", "TAB_ORDER", "START_TIMEOUT",
+           "STEP_TIMEOUT", "SENTINEL", "BOX", "Form1", "run_calculations",
+           "copied", "start", "check", "conclude"]
+from .session import wait_exit
+from .windows import atom_names, window_property
+from .xinput import set_clipboard
+
+TWIPS_PER_PIXEL = design.TWIPS_PER_PIXEL
+CLIENT_SIZE = tuple(round(design.pixels(twips))
+                    for twips in design.FORM1["client"][2:])
 MAIN_TITLE = "^Corvenna$"
 BOX_TITLE = "^Corvenna!$"
+# The result box's accessible name, as a screen reader hears it.
+RESULT_FIELD = "Body mass index"
 
 # Left, top, width, height in twips.
-TXTH1 = (720, 960, 855, 285)
+TXTH1 = design.FORM1["txtH1"]
 
 # Tab order per scale (False = US standard, True = metric); the hidden
 # second fields drop out in the metric scale.
@@ -54,16 +67,15 @@ class Form1:
         rectangle, scaled, below the menu bar."""
         _, _, width, height = self.geometry()
         factor = width / CLIENT_SIZE[0]
-        # Assumes the 249:224 proportion, which xprops.py checks.
+        # Assumes the design's proportion, which xprops.py checks.
         menu_bar = height - CLIENT_SIZE[1] * factor
-        left, top, w, h = TXTH1
-        x = (left + w / 2) / TWIPS_PER_PIXEL * factor
-        y = menu_bar + (top + h / 2) / TWIPS_PER_PIXEL * factor
-        return round(x), round(y)
+        x, y = design.centre(TXTH1)
+        return round(x * factor), round(menu_bar + y * factor)
 
     def focus(self):
-        # A window manager raises the window a user clicks; there is none,
-        # and the information window may lie on top.
+        # The information window may lie on top: raise the main window
+        # first, as a window manager does for the window a user clicks
+        # (without one, nothing else would).
         self.session.xdotool("windowraise", self.id)
         self.session.focus(self.id)
 
@@ -93,7 +105,7 @@ class Form1:
 
     def read(self, control):
         """The text of a text box: select all and copy, as a user would."""
-        xsession.set_clipboard(self.session, SENTINEL)
+        set_clipboard(self.session, SENTINEL)
         self.go_to(control)
         self.session.key("ctrl+a", "ctrl+c")
         try:
@@ -115,7 +127,7 @@ class Form1:
         way to copy a box's prompt; its wording is read through the
         accessibility interface elsewhere."""
         box = self.session.window(BOX_TITLE, STEP_TIMEOUT)
-        state = xsession.atom_names(self.session, xsession.window_property(
+        state = atom_names(self.session, window_property(
             self.session, box, "_NET_WM_STATE"))
         if "_NET_WM_STATE_MODAL" not in state:
             raise TestFailure(f"the message box is not modal: {state}")
@@ -140,7 +152,7 @@ class Form1:
         """Close the window as its close box does; the program, whose only
         window it is, must then end by itself with status 0."""
         self.close()
-        status = xsession.wait_exit(self.process, "its only window was closed")
+        status = wait_exit(self.process, "its only window was closed")
         check(failures, what, status, 0)
 
 
@@ -179,18 +191,3 @@ def copied(session):
 def start(session, program, env=None):
     process = session.start([program], env=env)
     return Form1(session, process)
-
-
-def check(failures, what, got, expected):
-    line = f"{what}: got {got!r}, expected {expected!r}"
-    if got == expected:
-        print(f"ok   {line}")
-    else:
-        print(f"FAIL {line}")
-        failures.append(line)
-
-
-def conclude(failures):
-    if failures:
-        raise TestFailure(f"{len(failures)} check(s) failed:\n  " +
-                          "\n  ".join(failures))

@@ -1,0 +1,27 @@
+"""What Corvenna's tests and benchmarks use to run the program from
+outside, one module per concern:
+
+  checks      TestFailure, need, wait_for, check, conclude, run_test
+  xserver     Xvfb on a display of its own choosing, cookies, stopping
+  buses       the private session bus and the accessibility bus
+  session     XSession: the X server, its buses and the programs started
+              in it, each given its environment explicitly
+  xinput      the key and mouse driver (xdotool) and the clipboard (xclip)
+  windows     window properties, frames, stacking, close and pager messages
+  pictures    screenshots and window pictures, PPM pixels
+  memory      peak resident memory (VmHWM)
+  desktops    the window managers and Wayland compositors, a private desktop
+  accessible  the accessible tree over AT-SPI, as a screen reader reads it
+  design      the windows' geometry in twips, from design.txt
+  form1       the driver of the main window Form1
+  xsession    the names a whole-program test uses, in one namespace
+
+With tests/support on PYTHONPATH (CTest sets it, tools/arm64 too, bench/run
+adds it itself):
+
+    from corvenna_testing import form1, xsession
+
+Run with Debian's /usr/bin/python3 (python3-xlib, and python3-pyatspi for
+`accessible`, imported only there). Nothing here changes the test
+process's own environment.
+"""

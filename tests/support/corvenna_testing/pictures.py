@@ -1,0 +1,43 @@
+"""Pictures of the screen and of single windows as the X server holds
+them (ImageMagick's import), and the pixels of a binary PPM."""
+
+import subprocess
+
+from .checks import TestFailure, need
+
+
+def grab_ppm(session, window="root", depth=None):
+    """The pixels of a window (or of the whole screen) as a binary PPM."""
+    options = ["-depth", str(depth)] if depth else []
+    return subprocess.run(
+        [need("import"), "-window", str(window), *options, "ppm:-"],
+        env=session.env, capture_output=True, check=True).stdout
+
+
+def save_png(ppm, path):
+    """Write a PPM grabbed earlier as a PNG file a person can open."""
+    subprocess.run([need("convert"), "ppm:-", path], input=ppm, check=True)
+    return path
+
+
+def capture_window(session, window, path):
+    """A picture of one window as the X server holds it."""
+    session.run(need("import"), "-window", str(window), path)
+    return path
+
+
+def parse_ppm(ppm):
+    """(width, height, pixels) of a binary PPM picture with 8-bit channels,
+    the pixels as one bytes object of RGB triples, row by row."""
+    fields, at = [], 0
+    while len(fields) < 4:
+        while ppm[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not ppm[end:end + 1].isspace():
+            end += 1
+        fields.append(ppm[at:end])
+        at = end
+    if fields[0] != b"P6" or fields[3] != b"255":
+        raise TestFailure(f"unexpected picture header {fields}")
+    return int(fields[1]), int(fields[2]), ppm[at + 1:]

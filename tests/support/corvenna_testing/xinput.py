@@ -1,0 +1,65 @@
+"""The key and mouse driver: xdotool finds windows by title, moves the
+pointer, clicks and types as a user does; xclip reads and writes the
+clipboard. Mixed into XSession, whose env names the display."""
+
+import subprocess
+
+from .checks import need, wait_for
+
+
+class XInput:
+    """Needs self.env (the display's environment) and self.run."""
+
+    def xdotool(self, *args):
+        return self.run(need("xdotool"), *map(str, args))
+
+    def windows(self, title):
+        """Ids of the mapped windows whose title matches the regex."""
+        out = subprocess.run(
+            [need("xdotool"), "search", "--onlyvisible", "--name", title],
+            env=self.env, capture_output=True, text=True).stdout
+        return [int(line) for line in out.split()]
+
+    def window(self, title, timeout=20.0):
+        return wait_for(f"a window titled {title!r}",
+                        lambda: self.windows(title), timeout)[0]
+
+    def gone(self, title, timeout=20.0):
+        wait_for(f"the window {title!r} to close",
+                 lambda: not self.windows(title), timeout)
+
+    def geometry(self, window):
+        """(x, y, width, height) of a window, from xdotool."""
+        out = self.xdotool("getwindowgeometry", "--shell", window)
+        fields = dict(line.split("=", 1) for line in out.split())
+        return tuple(int(fields[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+    def focus(self, window):
+        # Give the window the input focus directly, as a window manager
+        # would on a click; with one running, it follows the same request.
+        self.xdotool("windowfocus", "--sync", window)
+
+    def click_at(self, window, x, y):
+        self.xdotool("mousemove", "--window", window, x, y)
+        self.xdotool("click", 1)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", 5, text)
+
+    def key(self, *keys):
+        self.xdotool("key", "--delay", 20, *keys)
+
+    def clipboard(self):
+        return subprocess.run([need("xclip"), "-o", "-selection", "clipboard"],
+                              env=self.env, capture_output=True,
+                              text=True).stdout
+
+
+def set_clipboard(session, text):
+    """Put text on the clipboard from outside the program, so that a later
+    read shows whether the program replaced it."""
+    subprocess.run([need("xclip"), "-i", "-selection", "clipboard"],
+                   input=text, text=True, env=session.env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("the clipboard to take a text",
+             lambda: session.clipboard() == text, timeout=5.0)
