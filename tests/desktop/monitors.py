@@ -7,13 +7,9 @@ the other one. Without a window manager, or under one (--wm)."""
 
 import argparse
 import os
-import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "whole"))
-
-import form1  # noqa: E402
-import xsession  # noqa: E402
-from xsession import wait_for  # noqa: E402
+from corvenna_testing import form1, xsession
+from corvenna_testing.xsession import wait_for
 
 SCREEN = (3200, 1200)
 # name: (x, y, width, height), with the millimetres xrandr wants.
@@ -30,6 +26,7 @@ SETTLE_TIMEOUT = 10.0
 def set_monitors(session):
     """Xvfb forgets its monitors when its last client leaves: this
     script's own connection holds it open meanwhile."""
+    session.xdisplay  # opens the script's own connection
     for name, ((x, y, w, h), (mm_w, mm_h)) in MONITORS.items():
         session.run(xsession.need("xrandr"), "--setmonitor", name,
                     f"{w}/{mm_w}x{h}/{mm_h}+{x}+{y}", "none")

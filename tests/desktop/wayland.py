@@ -311,9 +311,9 @@ def keys_open_info(run, frame, after):
     keyboard on once a closed window has faded out, which takes a moment.
     Returns the information window's area."""
     try:
-        wait_for("the main window to be active", screenreader.quietly(
+        wait_for("the main window to be active", accessible.quietly(
             lambda: frame.getState().contains(
-                screenreader.pyatspi.STATE_ACTIVE)), STEP_TIMEOUT)
+                pyatspi.STATE_ACTIVE)), STEP_TIMEOUT)
         active = True
     except TestFailure:
         active = False

@@ -18,7 +18,7 @@ import argparse
 import re
 import subprocess
 
-import xsession
+from corvenna_testing import xsession
 from orcasession import OrcaSession, start_weston
 from corvenna_testing.xsession import TestFailure, run_test, wait_for
 

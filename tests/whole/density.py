@@ -12,9 +12,8 @@ import struct
 import subprocess
 import zlib
 
-import form1
-import xsession
-from xsession import TestFailure, wait_for
+from corvenna_testing import form1, xsession
+from corvenna_testing.xsession import TestFailure, wait_for
 
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
