@@ -1,5 +1,5 @@
 """The Debian package, built from a copy of the source tree as a packager
-would build it, and checked three ways:
+would build it, and checked in these steps:
 
   build         builds the source and binary packages in a fresh folder and
                 checks what the binary package holds and declares; the
@@ -10,6 +10,16 @@ would build it, and checked three ways:
                 jobs, under another umask, time zone and locale, must give
                 byte-identical .deb files; diffoscope names what differs
                 when they do not
+  nocheck       a build with DEB_BUILD_OPTIONS=nocheck runs and builds no
+                test and gives the same .deb files byte for byte
+  piuparts      piuparts installs, removes and purges the package in a
+                fresh bookworm chroot and finds nothing left or broken
+  autopkgtest   autopkgtest runs debian/tests against the package
+                installed on this machine, then purges it again where it
+                was not installed before
+
+The build runs the tests a package build can run (dh_auto_test); its log
+must show them passing, and no benchmark built.
 
 Run with Debian's /usr/bin/python3.
 """
@@ -20,6 +30,7 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import time
 
 from corvenna_testing import xsession
@@ -35,6 +46,21 @@ NOT_DEPENDS = ["qt6-qpa-plugins"]
 RECOMMENDS = ["qt6-wayland"]
 PROGRAM = "usr/bin/corvenna"
 MANUAL = "usr/share/man/man1/corvenna.1.gz"
+
+# What dh_auto_test must run (a few of each kind: libraries, widgets on
+# the offscreen platform, desktop files, whole program in Xvfb) and what it
+# must leave to the developers' machines.
+BUILD_TESTS = ["calc_bmi_test", "tst_info", "tst_banner", "tst_form1",
+               "monkey", "dist_desktop_entry", "whole_drive", "whole_xprops"]
+NOT_BUILD_TESTS = ["source_format", "orca_heard_x11", "desktop_xfwm4",
+                   "memcheck_session", "package_build", "whole_hardening",
+                   "dist_windows_resource"]
+# Targets of the benchmarks, which the package never builds.
+BENCHMARKS = ["bench_calc", "corvenna_floor", "corvenna_naive",
+              "corvenna_mapwatch", "corvenna_response"]
+# A test script that cannot run here exits with this (CTest's
+# SKIP_RETURN_CODE), after saying why.
+SKIPPED = 77
 
 # Left out of the copy: what builds and tests leave in a working tree.
 NOT_COPIED = {".git", "build", "stage", ".cache", "__pycache__"}
@@ -108,17 +134,53 @@ def package_env(**changes):
 
 
 def build_binary(tree, env, umask=None):
+    """Build the binary packages; returns the build's log."""
     need("dpkg-buildpackage")
     log(f"building the binary packages in {tree}")
     started = time.monotonic()
     old = os.umask(umask) if umask is not None else None
+    log_path = os.path.join(os.path.dirname(tree), "build.log")
     try:
-        run(["dpkg-buildpackage", "-us", "-uc", "-b"], tree,
-            os.path.join(os.path.dirname(tree), "build.log"), env)
+        run(["dpkg-buildpackage", "-us", "-uc", "-b"], tree, log_path, env)
     finally:
         if old is not None:
             os.umask(old)
     log(f"built in {time.monotonic() - started:.0f} s")
+    with open(log_path) as f:
+        return f.read()
+
+
+def tests_run(build_log):
+    """The names of the tests CTest ran in a package build, and its
+    summary line (None when it ran none)."""
+    names = re.findall(r"^\s*\d+/\d+ Test +#\d+: (\S+) \.", build_log, re.M)
+    summary = re.search(r"^\d+% tests passed, \d+ tests failed out of \d+$",
+                        build_log, re.M)
+    return names, summary.group(0) if summary else None
+
+
+def benchmarks_built(build_log):
+    return [name for name in BENCHMARKS
+            if re.search(rf"Built target {name}$", build_log, re.M)]
+
+
+def check_build_tests(build_log):
+    failures = []
+    names, summary = tests_run(build_log)
+    log(f"dh_auto_test ran {len(names)} tests: {' '.join(sorted(names))}")
+    if summary is None or not summary.startswith("100% tests passed"):
+        failures.append(f"dh_auto_test did not pass every test: {summary}")
+    for name in BUILD_TESTS:
+        if name not in names:
+            failures.append(f"dh_auto_test did not run {name}")
+    for name in NOT_BUILD_TESTS:
+        if name in names:
+            failures.append(f"dh_auto_test ran {name}, which needs a "
+                            f"developer's machine")
+    built = benchmarks_built(build_log)
+    if built:
+        failures.append(f"the package build built benchmarks: {built}")
+    return failures
 
 
 def debs(folder):
@@ -284,9 +346,10 @@ def command_build(args):
     # debian/control, debian/rules and debian/copyright only there.
     run([need("dpkg-source"), "-b", "corvenna"], work,
         os.path.join(work, "source.log"), env)
-    build_binary(tree, env)
-    failures = check_package(work, os.path.join(work, "root"), args.version,
-                             args.app_id, args.icon_sizes.split(","))
+    build_log = build_binary(tree, env)
+    failures = check_build_tests(build_log)
+    failures += check_package(work, os.path.join(work, "root"), args.version,
+                              args.app_id, args.icon_sizes.split(","))
     if failures:
         raise TestFailure("the package is not what it should be:\n  " +
                           "\n  ".join(failures))
@@ -365,7 +428,13 @@ def command_reproducible(args):
                       LANG="C.UTF-8",
                       DEB_BUILD_OPTIONS=f"parallel={max(1, jobs() // 2)}")
     build_binary(tree, env, umask=0o002)
-    second = os.path.dirname(tree)
+    compare_debs(first, os.path.dirname(tree), work)
+
+
+def compare_debs(first, second, work):
+    """The .deb files of two builds are the same byte for byte; where not,
+    diffoscope's report in work names what differs."""
+    first_debs = debs(first)
     second_debs = debs(second)
     if second_debs != first_debs:
         raise TestFailure(f"the builds made different packages: "
@@ -391,6 +460,120 @@ def command_reproducible(args):
     log(f"{len(first_debs)} packages byte-identical")
 
 
+def command_nocheck(args):
+    first = os.path.abspath(args.first)
+    work = os.path.abspath(args.work)
+    if not debs(first):
+        raise TestFailure(f"no .deb in {first}: run the package_build test "
+                          f"first")
+    shutil.rmtree(work, ignore_errors=True)
+    tree = os.path.join(work, "corvenna")
+    copy_tree(args.source, tree)
+    env = package_env(DEB_BUILD_OPTIONS=f"nocheck parallel={jobs()}")
+    build_log = build_binary(tree, env)
+    failures = []
+    names, summary = tests_run(build_log)
+    if names or summary:
+        failures.append(f"the nocheck build ran tests: {names} {summary}")
+    built = re.findall(r"Built target (tst_\S+|\S+_test|monkey)$", build_log,
+                       re.M)
+    if built:
+        failures.append(f"the nocheck build built tests: {built}")
+    built = benchmarks_built(build_log)
+    if built:
+        failures.append(f"the nocheck build built benchmarks: {built}")
+    if failures:
+        raise TestFailure("\n  ".join(failures))
+    compare_debs(first, work, work)
+
+
+def skip(reason):
+    print(f"SKIP: {reason}", flush=True)
+    sys.exit(SKIPPED)
+
+
+def the_deb(work):
+    arch = run(["dpkg", "--print-architecture"], "/").strip()
+    names = [n for n in debs(work) if n.startswith("corvenna_") and
+             n.endswith(f"_{arch}.deb")]
+    if len(names) != 1:
+        raise TestFailure(f"expected one corvenna .deb in {work}, found "
+                          f"{names}: run the package_build test first")
+    return os.path.join(work, names[0])
+
+
+def command_piuparts(args):
+    deb = the_deb(os.path.abspath(args.work))
+    if shutil.which("piuparts") is None:
+        skip("piuparts is not installed (tools/test installs it)")
+    if os.geteuid() != 0:
+        skip("piuparts needs root to build its chroot")
+    started = time.monotonic()
+    result = subprocess.run(
+        ["piuparts", "--no-eatmydata", "-d", args.distribution, deb],
+        capture_output=True, text=True)
+    output = result.stdout + result.stderr
+    log_path = os.path.join(os.path.dirname(deb), "piuparts.log")
+    with open(log_path, "w") as f:
+        f.write(output)
+    log(f"piuparts took {time.monotonic() - started:.0f} s; log {log_path}")
+    if result.returncode != 0 or "PASS: All tests." not in output:
+        problems = [line for line in output.splitlines()
+                    if re.search(r"\b(ERROR|FAIL)\b", line)]
+        raise TestFailure(f"piuparts exited {result.returncode}:\n  " +
+                          "\n  ".join(problems[-30:] or
+                                      output.splitlines()[-30:]))
+    log(next(line for line in output.splitlines()
+             if "PASS: All tests." in line))
+
+
+def installed_version(name):
+    result = subprocess.run(
+        ["dpkg-query", "-W", "-f", "${db:Status-Abbrev} ${Version}", name],
+        capture_output=True, text=True)
+    status = result.stdout.split()
+    return status[1] if result.returncode == 0 and status and \
+        status[0] == "ii" else None
+
+
+def command_autopkgtest(args):
+    work = os.path.abspath(args.work)
+    deb = the_deb(work)
+    tree = os.path.join(work, "corvenna")
+    if shutil.which("autopkgtest") is None:
+        skip("autopkgtest is not installed (tools/test installs it)")
+    if os.geteuid() != 0:
+        skip("autopkgtest on this machine (-- null) installs the package, "
+             "which needs root")
+    before = installed_version("corvenna")
+    output_dir = os.path.join(work, "autopkgtest")
+    shutil.rmtree(output_dir, ignore_errors=True)
+    started = time.monotonic()
+    result = subprocess.run(
+        ["autopkgtest", "--output-dir", output_dir, deb, tree + "/", "--",
+         "null"], capture_output=True, text=True)
+    log(f"autopkgtest took {time.monotonic() - started:.0f} s; "
+        f"its files in {output_dir}")
+    try:
+        summary_path = os.path.join(output_dir, "summary")
+        summary = open(summary_path).read() if os.path.exists(
+            summary_path) else ""
+        log(summary.rstrip() or "(no summary)")
+        lines = [line.split() for line in summary.splitlines() if line]
+        failed = [line[0] for line in lines if line[1:2] != ["PASS"]]
+        # Exit 0 is all passed, 2 some skipped; skips are failures here.
+        if result.returncode != 0 or failed or len(lines) < args.tests:
+            tail = "\n".join((result.stdout + result.stderr)
+                             .splitlines()[-40:])
+            raise TestFailure(f"autopkgtest exited {result.returncode}, "
+                              f"{len(lines)} tests, not passed: {failed}"
+                              f"\n{tail}")
+    finally:
+        if before is None and installed_version("corvenna"):
+            subprocess.run(["dpkg", "--purge", "corvenna"],
+                           capture_output=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     commands = parser.add_subparsers(dest="command", required=True)
@@ -406,9 +589,22 @@ def main():
     reproducible.add_argument("--source", required=True)
     reproducible.add_argument("--first", required=True)
     reproducible.add_argument("--work", required=True)
+    nocheck = commands.add_parser("nocheck")
+    nocheck.add_argument("--source", required=True)
+    nocheck.add_argument("--first", required=True)
+    nocheck.add_argument("--work", required=True)
+    piuparts = commands.add_parser("piuparts")
+    piuparts.add_argument("--work", required=True)
+    piuparts.add_argument("--distribution", default="bookworm")
+    autopkgtest = commands.add_parser("autopkgtest")
+    autopkgtest.add_argument("--work", required=True)
+    autopkgtest.add_argument("--tests", type=int, required=True,
+                             help="how many tests debian/tests/control has")
     args = parser.parse_args()
     {"build": command_build, "lintian": command_lintian,
-     "reproducible": command_reproducible}[args.command](args)
+     "reproducible": command_reproducible, "nocheck": command_nocheck,
+     "piuparts": command_piuparts,
+     "autopkgtest": command_autopkgtest}[args.command](args)
 
 
 if __name__ == "__main__":
