@@ -30,9 +30,8 @@ import time
 
 from Xlib import X, display, protocol
 
-import form1
-import xsession
-from xsession import TestFailure
+from corvenna_testing import form1, xsession
+from corvenna_testing.xsession import TestFailure
 
 DESKTOP_ENTRY = "io.github.corvenna.Corvenna.desktop"
 # How long the program may still send a message after its window maps.
