@@ -19,7 +19,6 @@ Run with Debian's /usr/bin/python3 (python3-xlib).
 """
 
 import argparse
-import configparser
 import os
 import re
 import select
@@ -30,10 +29,9 @@ import time
 
 from Xlib import X, display, protocol
 
-from corvenna_testing import form1, xsession
+from corvenna_testing import form1, installed, xsession
 from corvenna_testing.xsession import TestFailure
 
-DESKTOP_ENTRY = "io.github.corvenna.Corvenna.desktop"
 # How long the program may still send a message after its window maps.
 QUIET_AFTER_MAP = 2.0
 
@@ -45,18 +43,6 @@ LAUNCHES = [
     ("libstartup-notification's id", "corvenna-4242-builder-corvenna-0_TIME678"),
     ("no id", None),
 ]
-
-
-def desktop_entry(program):
-    """The [Desktop Entry] group of the entry installed in the program's
-    prefix (PREFIX/bin/corvenna, PREFIX/share/applications)."""
-    prefix = os.path.dirname(os.path.dirname(os.path.abspath(program)))
-    path = os.path.join(prefix, "share", "applications", DESKTOP_ENTRY)
-    entry = configparser.ConfigParser(interpolation=None)
-    entry.optionxform = str
-    if not entry.read(path):
-        raise TestFailure(f"no desktop entry at {path}")
-    return entry["Desktop Entry"]
 
 
 def parse_message(text):
@@ -275,7 +261,7 @@ def main():
     parser.add_argument("--program", required=True)
     args = parser.parse_args()
     failures = []
-    entry = desktop_entry(args.program)
+    entry = installed.desktop_entry(args.program)
     form1.check(failures, "desktop entry: StartupNotify",
                 entry.get("StartupNotify"), "true")
     form1.check(failures, "desktop entry: Exec names the program",

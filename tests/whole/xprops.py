@@ -4,19 +4,16 @@ place on the screen; and that the desktop entry installed with it names
 the windows' class, so a dock ties them to the launcher."""
 
 import argparse
-import configparser
-import os
 
 from Xlib import Xutil
 
-from corvenna_testing import design, form1, xsession
+from corvenna_testing import design, form1, installed, xsession
 from corvenna_testing.xsession import TestFailure
 
 SCREEN = (1280, 1024)
 INFO_TITLE = "^DISCLAIMER!$"
 
 # _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
-DESKTOP_ENTRY = "io.github.corvenna.Corvenna.desktop"
 WM_CLASS = ("corvenna", "Corvenna")
 
 MWM_HINTS_FUNCTIONS = 1
@@ -97,15 +94,8 @@ def banner_red_middle(session, window):
 
 
 def startup_wm_class(program):
-    """StartupWMClass of the desktop entry installed in the same prefix as
-    the program (PREFIX/bin/corvenna, PREFIX/share/applications)."""
-    prefix = os.path.dirname(os.path.dirname(os.path.abspath(program)))
-    path = os.path.join(prefix, "share", "applications", DESKTOP_ENTRY)
-    entry = configparser.ConfigParser(interpolation=None)
-    entry.optionxform = str
-    if not entry.read(path):
-        raise TestFailure(f"no desktop entry at {path}")
-    return entry["Desktop Entry"].get("StartupWMClass")
+    """StartupWMClass of the desktop entry installed beside the program."""
+    return installed.desktop_entry(program).get("StartupWMClass")
 
 
 class Checks:

@@ -14,6 +14,7 @@ outside, one module per concern:
   accessible  the accessible tree over AT-SPI, as a screen reader reads it
   design      the windows' geometry in twips, from design.txt
   form1       the driver of the main window Form1
+  installed   what the installation put beside the program: its desktop entry
   xsession    the names a whole-program test uses, in one namespace
 
 With tests/support on PYTHONPATH (CTest sets it, tools/arm64 too, bench/run
