@@ -10,9 +10,11 @@
 #include "focusframe.h"
 #include "form2.h"
 #include "info/module1.h"
+#include "menubar.h"
 #include "messagebox.h"
 #include "picturebox.h"
 #include "placement.h"
+#include "platform.h"
 #include "qtext.h"
 #include "systemcolors.h"
 #include "twips.h"
@@ -21,7 +23,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,7 +86,7 @@ QPushButton *newButton(QWidget *parent, const char *name, const QString &caption
 // Wayland leaves the size of every window to the compositor.
 bool compositorSizesWindows()
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return onWayland();
 }
 
 } // namespace
@@ -138,7 +139,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
 
 void Form1::createMenu()
 {
-    menuBar = new QMenuBar(this);
+    menuBar = new MenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     // Top-level items that act on a click must stay in the window even where
     // the desktop offers a global menu.
