@@ -69,7 +69,9 @@ def warning_row(session, program, failures):
                  "23.15")], failures, f"{name}: ")
             window.close()
             status = xsession.wait_exit(process, "its window was closed")
-            form1.check(failures, f"{name}: exit status", status, 0)
+            errors.seek(0)
+            form1.check(failures, f"{name}: exit status",
+                        status if status == 0 else (status, errors.read()), 0)
         finally:
             if process.poll() is None:
                 process.kill()

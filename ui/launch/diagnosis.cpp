@@ -127,8 +127,7 @@ QString silentDisplay(const Environment &environment, bool waylandGaveUp, unsign
 
 QString tooManyOpenFiles()
 {
-    return QStringLiteral("too many open files to start; raise the limit on open files "
-                          "(ulimit -n)");
+    return QString::fromLatin1(TooManyOpenFiles.data(), qsizetype(TooManyOpenFiles.size()));
 }
 
 bool outOfDescriptors(std::string_view seen)

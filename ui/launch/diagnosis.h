@@ -45,6 +45,8 @@ QString silentDisplay(const Environment &environment, bool waylandGaveUp, unsign
 constexpr int FilesNeeded = 7;
 constexpr int FilesNeededWithHelpers = 9;
 
+constexpr std::string_view TooManyOpenFiles =
+    "too many open files to start; raise the limit on open files (ulimit -n)";
 QString tooManyOpenFiles();
 
 // Whether what was seen names a descriptor shortage: errno's words for

@@ -119,13 +119,9 @@ QByteArray variable(const char *name)
 
 Diagnosis::Environment readEnvironment()
 {
-    return {variable("QT_QPA_PLATFORM"),
-            variable("DISPLAY"),
-            qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ? QByteArray(qgetenv("WAYLAND_DISPLAY"))
-                                                         : QByteArray(),
-            variable("XDG_SESSION_TYPE"),
-            variable("QT_SCALE_FACTOR"),
-            variable("QT_SCREEN_SCALE_FACTORS"),
+    return {variable("QT_QPA_PLATFORM"), variable("DISPLAY"),
+            variable("WAYLAND_DISPLAY"), variable("XDG_SESSION_TYPE"),
+            variable("QT_SCALE_FACTOR"), variable("QT_SCREEN_SCALE_FACTORS"),
             variable("QT_FONT_DPI")};
 }
 
@@ -265,8 +261,8 @@ void onFatalSignal(int signal)
         const ssize_t got = ::pread(STDERR_FILENO, buffer, sizeof buffer, 0);
         if (got > 0 && Diagnosis::outOfDescriptors({buffer, std::size_t(got)})) {
             writeAll(start.errorOutput, "corvenna: ");
-            writeAll(start.errorOutput, "too many open files to start; raise the limit on "
-                                        "open files (ulimit -n)\n");
+            writeAll(start.errorOutput, Diagnosis::TooManyOpenFiles);
+            writeAll(start.errorOutput, "\n");
             ::_exit(1);
         }
     }
