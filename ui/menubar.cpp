@@ -37,11 +37,16 @@ public:
 // is in place before the base class is built.
 QWidget *withChevronStyle(QWidget *parent)
 {
-    if (!dynamic_cast<ChevronStyle *>(QApplication::style()))
-        QApplication::setStyle(new ChevronStyle(QApplication::style())); // on the style Qt chose
+    MenuBar::installStyle();
     return parent;
 }
 
 } // namespace
 
 MenuBar::MenuBar(QWidget *parent) : QMenuBar(withChevronStyle(parent)) {}
+
+void MenuBar::installStyle()
+{
+    if (!dynamic_cast<ChevronStyle *>(QApplication::style()))
+        QApplication::setStyle(new ChevronStyle(QApplication::style())); // on the style Qt chose
+}

@@ -13,4 +13,11 @@ class MenuBar : public QMenuBar
 {
 public:
     explicit MenuBar(QWidget *parent);
+
+    // The chevron's style, installed now rather than by the first menu bar.
+    // Installed once any widget exists, a style costs Qt several per cent of
+    // the start (measured: the program mapped its window in 1.04 to 1.10 of
+    // the time of one that installed it before the main window existed), so
+    // the launch calls this as soon as the application exists.
+    static void installStyle();
 };

@@ -1,6 +1,7 @@
 #include "launch.h"
 
 #include "diagnosis.h"
+#include "menubar.h"
 #include "x11probe.h"
 
 #include <QApplication>
@@ -408,6 +409,7 @@ Launch::~Launch() = default;
 void Launch::applicationExists(QApplication &application)
 {
     warmUp->applicationExists();
+    MenuBar::installStyle();
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [this] { warmUp->join(); });
 }
 

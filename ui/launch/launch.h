@@ -15,7 +15,8 @@ class QWidget;
 //    held back, fatal signals that let the held output out first, a watchdog
 //    on the display, the warm-up's helpers;
 // 2. once the application exists: the watchdog is off (Qt has its
-//    platform), the warm-up goes on to the session bus;
+//    platform), the warm-up goes on to the session bus, and the menu bar's
+//    style is installed while no widget exists (menubar.h says why);
 // 3. before the first window shows: a window the screen cannot show is
 //    refused;
 // 4. running: everything the start installed is as it was before, the held
