@@ -12,9 +12,11 @@
 #include "focushandover.h"
 #include "form2.h"
 #include "info/module1.h"
+#include "menubar.h"
 #include "messagebox.h"
 #include "picturebox.h"
 #include "placement.h"
+#include "platform.h"
 #include "qtext.h"
 #include "repaint.h"
 #include "systemcolors.h"
@@ -24,7 +26,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,7 +88,7 @@ QPushButton *newButton(QWidget *parent, const char *name, const QString &caption
 // Wayland leaves the size of every window to the compositor.
 bool compositorSizesWindows()
 {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return onWayland();
 }
 
 } // namespace
@@ -144,7 +145,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
 
 void Form1::createMenu()
 {
-    menuBar = new QMenuBar(this);
+    menuBar = new MenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     // Top-level items that act on a click must stay in the window even where
     // the desktop offers a global menu.

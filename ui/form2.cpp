@@ -7,10 +7,10 @@
 #include "infotextbox.h"
 #include "messagebox.h"
 #include "placement.h"
+#include "platform.h"
 #include "qtext.h"
 #include "twips.h"
 
-#include <QGuiApplication>
 #include <QIcon>
 #include <QPointer>
 #include <QPushButton>
@@ -90,7 +90,7 @@ static QPointer<Form2> infoWindow;
 // mapped anew, keeping its caption, text and caret.
 static void focusAgain(QWidget &window)
 {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!onWayland())
         return;
     window.hide();
     window.show();

@@ -1,5 +1,6 @@
 #include "placement.h"
 
+#include "platform.h"
 #include "x11.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ static void placeClient(QWidget &window, const QPoint &client)
 void centreOnScreen(QWidget &window)
 {
     // A Wayland compositor places the windows itself.
-    if (!window.screen() || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!window.screen() || onWayland())
         return;
     if (window.isVisible()) {
         const QRect client = window.geometry();

@@ -28,6 +28,8 @@ SCALES = ("but the window can only be drawn at 0.25 to 8 times; unset it or "
           "choose a factor in that range")
 REFUSED = ("the X server refused the connection ({}); check XAUTHORITY and "
            "the server's access list")
+NO_FILES = ("corvenna: too many open files to start; raise the limit on open "
+            "files (ulimit -n)")
 NO_THREAD = ("corvenna: cannot start a thread (Resource temporarily "
              "unavailable); raise the limit on processes (ulimit -u) or on "
              "memory (ulimit -v)")
@@ -132,6 +134,14 @@ REFUSALS = {
         NO_THREAD),
 }
 
+# Too few descriptors: whichever step runs out first (fontconfig, the
+# platform plugin, GLib's wake-up in one of Qt's threads), the line names
+# the limit. Below 10 the program refuses; from 10 it works (WORKS).
+REFUSALS.update({
+    f"{limit} open files (prlimit --nofile)": (
+        "plain", {}, ["prlimit", f"--nofile={limit}:{limit}"], NO_FILES)
+    for limit in range(4, 10)})
+
 # Rows whose refusal comes only after the program has waited, in seconds.
 WAITS = {"a server that accepts the connection and never answers": 10}
 
@@ -164,6 +174,10 @@ WORKS = {
     "QT_SCALE_FACTOR=2": ("plain", {"QT_SCALE_FACTOR": "2"}, []),
     "a 16-bit screen": ("16-bit", {}, []),
 }
+WORKS.update({
+    f"{limit} open files (prlimit --nofile)": (
+        "plain", {}, ["prlimit", f"--nofile={limit}:{limit}"])
+    for limit in range(10, 13)})
 
 
 class Faults:

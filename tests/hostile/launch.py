@@ -1,0 +1,99 @@
+"""What the start leaves behind, in the test build of the program whose
+hook misbehaves on request (CORVENNA_HOOK, ui/launch/tests/hook.cpp): a
+crash during the start lets out what was written to standard error before
+it and the signal's note; a harmless Qt warning once the window is up is
+passed on and leaves the program running."""
+
+import argparse
+import signal
+import subprocess
+import tempfile
+import time
+
+from corvenna_testing import form1, xsession
+from corvenna_testing.xsession import TestFailure
+
+NOTE = "corvenna: stopped during the start by signal SEGV"
+WARNING = "QPainter::begin: Paint device returned engine == 0"
+
+# Name: (hook, what standard error must hold, the exit status, or None for
+# death by SIGSEGV), for the shipped build and for a sanitized one.
+CRASHES = {
+    "a crash during the start": (
+        "crash", ["hook: written before the crash", NOTE], -signal.SIGSEGV),
+}
+SANITIZED_CRASHES = {
+    "a crash during the start": (
+        "crash", ["hook: written before the crash", NOTE,
+                  "ERROR: AddressSanitizer: SEGV"], None),
+    "a heap overflow during the start": (
+        "overflow", ["ERROR: AddressSanitizer: heap-buffer-overflow"], None),
+}
+
+
+def crash_row(name, row, session, program, failures):
+    hook, expected, status = row
+    done = subprocess.run([program], env=dict(session.env, CORVENNA_HOOK=hook),
+                          capture_output=True, text=True, timeout=120,
+                          stdin=subprocess.DEVNULL)
+    for text in expected:
+        form1.check(failures, f"{name}: standard error holds {text!r}",
+                    text in done.stderr or done.stderr, True)
+    if status is None:
+        form1.check(failures, f"{name}: ends with a failure status",
+                    done.returncode > 0 or done.returncode, True)
+    else:
+        form1.check(failures, f"{name}: exit status", done.returncode, status)
+
+
+def warning_row(session, program, failures):
+    name = "a harmless warning once the window is up"
+    with tempfile.TemporaryFile(mode="w+") as errors:
+        process = session.start([program], env={"CORVENNA_HOOK": "warning"},
+                                stdout=subprocess.DEVNULL, stderr=errors)
+        try:
+            window = form1.Form1(session, process)
+            deadline = time.monotonic() + 10
+            said = ""
+            while WARNING not in said and time.monotonic() < deadline:
+                time.sleep(0.1)
+                errors.seek(0)
+                said = errors.read()
+            form1.check(failures, f"{name}: the warning reaches standard error",
+                        WARNING in said or said, True)
+            form1.check(failures, f"{name}: still running",
+                        process.poll(), None)
+            form1.run_calculations(window, [
+                ("metric 180 cm 75 kg", True, {"txtH1": "180", "txtW1": "75"},
+                 "23.15")], failures, f"{name}: ")
+            window.close()
+            status = xsession.wait_exit(process, "its window was closed")
+            errors.seek(0)
+            form1.check(failures, f"{name}: exit status",
+                        status if status == 0 else (status, errors.read()), 0)
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--sanitized", action="store_true")
+    args = parser.parse_args()
+    failures = []
+    with xsession.XSession() as session:
+        for name, row in (SANITIZED_CRASHES if args.sanitized
+                          else CRASHES).items():
+            crash_row(name, row, session, args.program, failures)
+        try:
+            warning_row(session, args.program, failures)
+        except TestFailure as failure:
+            failures.append(str(failure))
+            print(f"FAIL {failure}")
+    form1.conclude(failures)
+
+
+if __name__ == "__main__":
+    xsession.run_test(main)

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string_view>
+
+// Why a start failed, decided from what was seen: the environment, the
+// limits, Qt's messages and what libraries wrote to standard error. Nothing
+// here touches the process; the launch (launch.h) gathers what was seen and
+// acts on the answer. Every answer is the one line the program ends with,
+// without the "corvenna: " in front, or empty where nothing is wrong.
+namespace Diagnosis
+{
+
+// The environment variables that decide how Qt starts, as the process had
+// them; a null value is an unset variable.
+struct Environment {
+    QByteArray qpaPlatform;        // QT_QPA_PLATFORM
+    QByteArray display;            // DISPLAY
+    QByteArray waylandDisplay;     // WAYLAND_DISPLAY
+    QByteArray sessionType;        // XDG_SESSION_TYPE
+    QByteArray scaleFactor;        // QT_SCALE_FACTOR
+    QByteArray screenScaleFactors; // QT_SCREEN_SCALE_FACTORS
+    QByteArray fontDpi;            // QT_FONT_DPI
+};
+
+// The scale settings that cannot be drawn at.
+QString environmentRefusal(const Environment &environment);
+
+// Whether Qt tries Wayland first: as Qt 6.4 on Linux chooses, a platform
+// named in QT_QPA_PLATFORM, else Wayland where the session says so or a
+// Wayland display is named, then X11.
+bool waylandFirst(const Environment &environment);
+
+// What the watchdog says when the display did not answer in time; once Qt
+// has given up on Wayland it waits for the X display.
+QString silentDisplay(const Environment &environment, bool waylandGaveUp, unsigned seconds);
+
+// Descriptors free at the start besides standard input, output and error:
+// how many the start needs (measured: Qt's X event reader and main thread,
+// the X connection, the session bus, standard error held back and the
+// plugin loader at once), and how many with the warm-up's helper threads.
+constexpr int FilesNeeded = 7;
+constexpr int FilesNeededWithHelpers = 9;
+
+constexpr std::string_view TooManyOpenFiles =
+    "too many open files to start; raise the limit on open files (ulimit -n)";
+QString tooManyOpenFiles();
+
+// Whether what was seen names a descriptor shortage: errno's words for
+// EMFILE or ENFILE in a message, or GLib's wake-up that could not be made.
+bool outOfDescriptors(std::string_view seen);
+
+// What the platform's start left behind when it failed.
+struct PlatformStart {
+    QStringList messages; // Qt's messages, as it said them
+    QString errors;       // what libraries wrote to standard error
+    Environment environment;
+    // Asked only when needed: whether a local X server answers on a
+    // display number, and what the loader says of a platform plugin.
+    std::function<bool(const QByteArray &number)> localServerAnswers;
+    std::function<QString(const QString &platform)> pluginLoadError;
+};
+
+// The platform's fatal message ended the start: the cause is in the
+// warnings before it.
+QString platformRefusal(const PlatformStart &start);
+
+// A Qt message that ends the start whenever it comes during the start, or
+// empty.
+QString messageRefusal(const QString &message);
+
+// What the first window's screen offers it.
+struct Screen {
+    bool exists = true;
+    QString name;
+    int depth = 24;
+    double devicePixelRatio = 1;
+    int width = 0, height = 0;
+};
+
+struct Window {
+    bool usableFont = true;
+    int width = 0, height = 0;
+};
+
+QString windowRefusal(const Screen &screen, const Window &window);
+
+} // namespace Diagnosis

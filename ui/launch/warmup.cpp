@@ -1,0 +1,67 @@
+#include "warmup.h"
+
+#include <system_error>
+
+#if CORVENNA_HAVE_DBUS
+#include <QDBusConnection>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+#if CORVENNA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+namespace
+{
+
+// A helper thread, or none where the process may start no more threads.
+template <class Work> std::thread startIfPossible(Work work)
+{
+    try {
+        return std::thread(work);
+    } catch (const std::system_error &) {
+        return {};
+    }
+}
+
+} // namespace
+
+WarmUp::WarmUp(bool withHelpers) : helpers(withHelpers)
+{
+#ifdef M_ARENA_MAX
+    // One heap for all threads: the helper threads here, Qt's X event reader
+    // and its D-Bus thread would each get a malloc arena of their own, pages
+    // that a program of this size never needs.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+#if CORVENNA_HAVE_FONTCONFIG
+    // fontconfig initialises once per process and is safe to call from any
+    // thread; Qt's own call then finds it done.
+    if (helpers)
+        fonts = startIfPossible([] { FcInit(); });
+#endif
+}
+
+WarmUp::~WarmUp()
+{
+    join();
+}
+
+void WarmUp::applicationExists()
+{
+    if (fonts.joinable())
+        fonts.join();
+#if CORVENNA_HAVE_DBUS
+    if (helpers && !bus.joinable())
+        bus = startIfPossible([] { QDBusConnection::sessionBus(); });
+#endif
+}
+
+void WarmUp::join()
+{
+    if (fonts.joinable())
+        fonts.join();
+    if (bus.joinable())
+        bus.join();
+}
