@@ -22,11 +22,10 @@ QImage smallPizzaPicture();
 // The information window's icon, a light bulb, 32 x 32 with transparency.
 QImage bulbPicture();
 
-// Each icon in the sizes of the desktop's icon theme it is drawn or
-// enlarged to (the pizza in 16, 32, 48, 64, 128 and 256 pixels, as the
-// theme's files; the bulb in 32, 64, 128 and 256), smallest first.
+// Each window icon in the icon theme's sizes that a title bar or task bar
+// draws, drawn or enlarged to (the pizza in 16, 32, 48 and 64 pixels, as the
+// theme's files; the bulb in 32 and 64), smallest first.
 QList<QImage> pizzaIconPictures();
 QList<QImage> bulbIconPictures();
-// One icon of those sizes up to 64 pixels, for a window manager to pick the
-// size it shows.
+// One icon of all those sizes, for a window manager to pick the size it shows.
 QIcon iconFromSizes(const QList<QImage> &sizes);

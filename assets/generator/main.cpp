@@ -59,17 +59,20 @@ void writePictures(const QDir &dir)
     };
 
     // The icon theme's sizes: only whole-number enlargements of a drawing.
-    // The window icons offer the same sizes, enlarged in the program.
+    const std::vector<IconSize> pizzaThemeSizes = {{"smallPizzaPicture", 1}, {"pizzaPicture", 1},
+                                                   {"smallPizzaPicture", 3}, {"pizzaPicture", 2},
+                                                   {"pizzaPicture", 4},      {"pizzaPicture", 8}};
+    // The window icons offer the theme's sizes a title bar or task bar draws,
+    // up to 64 pixels: Qt hands each size to the X server at every start, and
+    // enlarging the bigger ones there sets Qt's image threads going.
+    // Launchers and switchers that want more take the theme's files.
     const CompiledIcon icons[] = {
         {"pizzaIconPictures",
          {{"smallPizzaPicture", 1},
           {"pizzaPicture", 1},
           {"smallPizzaPicture", 3},
-          {"pizzaPicture", 2},
-          {"pizzaPicture", 4},
-          {"pizzaPicture", 8}}},
-        {"bulbIconPictures",
-         {{"bulbPicture", 1}, {"bulbPicture", 2}, {"bulbPicture", 4}, {"bulbPicture", 8}}},
+          {"pizzaPicture", 2}}},
+        {"bulbIconPictures", {{"bulbPicture", 1}, {"bulbPicture", 2}}},
     };
     saveFile(pictureSource(compiled, icons), dir, "pictures.cpp");
     auto compiledPicture = [&](std::string_view function) -> const QImage & {
@@ -78,7 +81,7 @@ void writePictures(const QDir &dir)
                 return picture.image;
         throw std::logic_error("no picture " + std::string(function));
     };
-    for (const IconSize &size : icons[0].sizes) {
+    for (const IconSize &size : pizzaThemeSizes) {
         const QImage image = scaledUp(compiledPicture(size.picture), size.factor);
         savePng(image, dir, QString("pizza-%1.png").arg(image.width()));
     }

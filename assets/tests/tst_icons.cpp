@@ -273,10 +273,10 @@ void TestIcons::windowIconSizes_data()
     QTest::addColumn<QList<QImage>>("sizes");
     QTest::addColumn<QList<QImage>>("expected");
     QList<QImage> theme;
-    for (int size : {16, 32, 48, 64, 128, 256})
+    for (int size : {16, 32, 48, 64})
         theme << loaded(themeFile(size));
     QList<QImage> bulb;
-    for (int factor : {1, 2, 4, 8}) {
+    for (int factor : {1, 2}) {
         const QImage drawn = bulbPicture().convertToFormat(QImage::Format_ARGB32);
         QImage big(drawn.size() * factor, QImage::Format_ARGB32);
         for (int y = 0; y < big.height(); ++y)
