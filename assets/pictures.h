@@ -22,9 +22,8 @@ QImage smallPizzaPicture();
 // The information window's icon, a light bulb, 32 x 32 with transparency.
 QImage bulbPicture();
 
-// Each window icon in the icon theme's sizes that a title bar or task bar
-// draws, drawn or enlarged to (the pizza in 16, 32, 48 and 64 pixels, as the
-// theme's files; the bulb in 32 and 64), smallest first.
+// Each window icon in the sizes it is drawn in (the pizza in 16 and 32
+// pixels, as the theme's files; the bulb in 32), smallest first.
 QList<QImage> pizzaIconPictures();
 QList<QImage> bulbIconPictures();
 // One icon of all those sizes, for a window manager to pick the size it shows.

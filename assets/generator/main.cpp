@@ -62,17 +62,13 @@ void writePictures(const QDir &dir)
     const std::vector<IconSize> pizzaThemeSizes = {{"smallPizzaPicture", 1}, {"pizzaPicture", 1},
                                                    {"smallPizzaPicture", 3}, {"pizzaPicture", 2},
                                                    {"pizzaPicture", 4},      {"pizzaPicture", 8}};
-    // The window icons offer the theme's sizes a title bar or task bar draws,
-    // up to 64 pixels: Qt hands each size to the X server at every start, and
-    // enlarging the bigger ones there sets Qt's image threads going.
-    // Launchers and switchers that want more take the theme's files.
+    // The window icons offer the sizes drawn by hand: Qt hands each size to
+    // the X server at every start, and an enlargement made there costs the
+    // start its time and memory. Title bars that want more, and launchers and
+    // switchers, take the icon theme's files through the desktop entry.
     const CompiledIcon icons[] = {
-        {"pizzaIconPictures",
-         {{"smallPizzaPicture", 1},
-          {"pizzaPicture", 1},
-          {"smallPizzaPicture", 3},
-          {"pizzaPicture", 2}}},
-        {"bulbIconPictures", {{"bulbPicture", 1}, {"bulbPicture", 2}}},
+        {"pizzaIconPictures", {{"smallPizzaPicture", 1}, {"pizzaPicture", 1}}},
+        {"bulbIconPictures", {{"bulbPicture", 1}}},
     };
     saveFile(pictureSource(compiled, icons), dir, "pictures.cpp");
     auto compiledPicture = [&](std::string_view function) -> const QImage & {

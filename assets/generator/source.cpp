@@ -122,11 +122,16 @@ QByteArray pictureSource(std::span<const CompiledPicture> pictures,
 {
     QByteArray out = "// Written by corvenna-pictures from its drawings.\n"
                      "#include \"assets/pictures.h\"\n\n#include <cstdint>\n#include "
-                     "<iterator>\n\nnamespace\n{\n\n"
-                     "// Each pixel a factor x factor block, as the icon theme's files have it.\n"
-                     "QImage enlarged(const QImage &image, int factor)\n{\n"
-                     "    return image.scaled(image.size() * factor, Qt::IgnoreAspectRatio,\n"
-                     "                        Qt::FastTransformation);\n}\n\n";
+                     "<iterator>\n\nnamespace\n{\n\n";
+    const bool enlarges = std::any_of(icons.begin(), icons.end(), [](const CompiledIcon &icon) {
+        return std::any_of(icon.sizes.begin(), icon.sizes.end(),
+                           [](const IconSize &size) { return size.factor != 1; });
+    });
+    if (enlarges)
+        out += "// Each pixel a factor x factor block, as the icon theme's files have it.\n"
+               "QImage enlarged(const QImage &image, int factor)\n{\n"
+               "    return image.scaled(image.size() * factor, Qt::IgnoreAspectRatio,\n"
+               "                        Qt::FastTransformation);\n}\n\n";
     for (const CompiledPicture &picture : pictures)
         appendPicture(out, picture);
     out += "} // namespace\n";

@@ -273,23 +273,15 @@ void TestIcons::windowIconSizes_data()
     QTest::addColumn<QList<QImage>>("sizes");
     QTest::addColumn<QList<QImage>>("expected");
     QList<QImage> theme;
-    for (int size : {16, 32, 48, 64})
+    for (int size : {16, 32})
         theme << loaded(themeFile(size));
-    QList<QImage> bulb;
-    for (int factor : {1, 2}) {
-        const QImage drawn = bulbPicture().convertToFormat(QImage::Format_ARGB32);
-        QImage big(drawn.size() * factor, QImage::Format_ARGB32);
-        for (int y = 0; y < big.height(); ++y)
-            for (int x = 0; x < big.width(); ++x)
-                big.setPixel(x, y, drawn.pixel(x / factor, y / factor));
-        bulb << big;
-    }
+    const QList<QImage> bulb{loaded(QStringLiteral(CORVENNA_PICTURE_DIR "/bulb.png"))};
     QTest::newRow("pizza, the icon theme's files") << pizzaIconPictures() << theme;
-    QTest::newRow("bulb, whole enlargements") << bulbIconPictures() << bulb;
+    QTest::newRow("bulb, as drawn") << bulbIconPictures() << bulb;
 }
 
-// The window icons hand the window manager every size, smallest first,
-// each as crisp as the drawing it comes from.
+// The window icons hand the window manager each size drawn by hand,
+// smallest first, as the theme's files have it.
 void TestIcons::windowIconSizes()
 {
     QFETCH(QList<QImage>, sizes);

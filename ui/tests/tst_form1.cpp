@@ -187,9 +187,9 @@ void TestForm1::startState()
     QCOMPARE(findControl<QLabel>(form, "Label1")->font().pointSizeF(), 13.5);
     QCOMPARE(findControl<QLabel>(form, "Label1")->font().family(), form->font().family());
 
-    // The pizza at the sizes a title bar or task bar draws, none larger: each
-    // size goes to the X server at every start.
-    const QList<QSize> iconSizes{{16, 16}, {32, 32}, {48, 48}, {64, 64}};
+    // The pizza in the sizes it is drawn in, none enlarged: each size goes
+    // to the X server at every start.
+    const QList<QSize> iconSizes{{16, 16}, {32, 32}};
     QCOMPARE(form->windowIcon().availableSizes(), iconSizes);
     QCOMPARE(findControl<QLineEdit>(form, "txtResult")->accessibleName(),
              QStringLiteral("Body mass index"));
