@@ -136,11 +136,11 @@ REFUSALS = {
 
 # Too few descriptors: whichever step runs out first (fontconfig, the
 # platform plugin, GLib's wake-up in one of Qt's threads), the line names
-# the limit. Below 10 the program refuses; from 10 it works (WORKS).
+# the limit. Below 9 the program refuses; from 9 it works (WORKS).
 REFUSALS.update({
     f"{limit} open files (prlimit --nofile)": (
         "plain", {}, ["prlimit", f"--nofile={limit}:{limit}"], NO_FILES)
-    for limit in range(4, 10)})
+    for limit in range(4, 9)})
 
 # Rows whose refusal comes only after the program has waited, in seconds.
 WAITS = {"a server that accepts the connection and never answers": 10}
@@ -177,7 +177,7 @@ WORKS = {
 WORKS.update({
     f"{limit} open files (prlimit --nofile)": (
         "plain", {}, ["prlimit", f"--nofile={limit}:{limit}"])
-    for limit in range(10, 13)})
+    for limit in range(9, 13)})
 
 
 class Faults:

@@ -204,8 +204,6 @@ QString messageRefusal(const QString &message)
     if (message.startsWith(QLatin1String("QPainter::begin: Paint device returned engine == 0")))
         return QStringLiteral("cannot draw the window: there is no memory for its picture; "
                               "raise the limit on memory (ulimit -v)");
-    if (mentionsShortage(message))
-        return tooManyOpenFiles();
     return {};
 }
 

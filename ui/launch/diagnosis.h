@@ -40,9 +40,11 @@ QString silentDisplay(const Environment &environment, bool waylandGaveUp, unsign
 
 // Descriptors free at the start besides standard input, output and error:
 // how many the start needs (measured: Qt's X event reader and main thread,
-// the X connection, the session bus, standard error held back and the
-// plugin loader at once), and how many with the warm-up's helper threads.
-constexpr int FilesNeeded = 7;
+// the X connection, the session bus and the plugin loader at once), how many
+// to hold standard error back as well, and how many with the warm-up's
+// helper threads besides.
+constexpr int FilesNeeded = 6;
+constexpr int FilesNeededToHoldErrors = 7;
 constexpr int FilesNeededWithHelpers = 9;
 
 constexpr std::string_view TooManyOpenFiles =

@@ -397,7 +397,10 @@ Launch::Launch()
     ::sigaction(SIGPIPE, &ignore, &start.pipe);
     start.terminate = std::set_terminate(&onTerminate);
     start.starting = true;
-    holdErrors();
+    // Holding standard error takes a descriptor of its own; where they are
+    // that scarce, what libraries say goes out as they say it.
+    if (files >= Diagnosis::FilesNeededToHoldErrors)
+        holdErrors();
     letOutOnFatalSignals();
     start.qtHandler = qInstallMessageHandler(&onQtMessage);
     watchPlatformStart();

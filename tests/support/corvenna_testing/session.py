@@ -56,7 +56,11 @@ class XSession(XInput):
             cookie = os.urandom(16).hex()
             server_auth = os.path.join(self.tmp, "server-auth")
             xserver.add_cookie(server_auth, ":0", cookie)
-        xvfb, name = xserver.start_xvfb(self.size, self.depth, server_auth)
+        # A server that resets when its last client leaves closes the
+        # connections being opened meanwhile: a bus launcher or xprop that
+        # comes and goes would make the program's start fail at random.
+        xvfb, name = xserver.start_xvfb(self.size, self.depth, server_auth,
+                                        no_reset=True)
         self.processes.append(xvfb)
         self.env.update({"DISPLAY": name, "QT_QPA_PLATFORM": "xcb",
                          "XDG_RUNTIME_DIR": self.tmp})

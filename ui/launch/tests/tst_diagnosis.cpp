@@ -255,10 +255,13 @@ void tst_Diagnosis::message_data()
         << QStringLiteral("QPainter::begin: Paint device returned engine == 0, type: 3")
         << QStringLiteral("cannot draw the window: there is no memory for its picture; raise "
                           "the limit on memory (ulimit -v)");
-    QTest::newRow("out of descriptors")
-        << QStringLiteral("QSocketNotifier: Can only be used with threads started with QThread "
-                          "(Too many open files)")
-        << tooManyOpenFiles();
+    // Qt goes on without an input method it could not open; the start
+    // fails, if it does, at a later step, whose refusal names the shortage.
+    QTest::newRow("a plugin not opened for want of descriptors")
+        << QStringLiteral("qt.core.plugin.loader: /usr/lib/x86_64-linux-gnu/qt6/plugins/"
+                          "platforminputcontexts/libcomposeplatforminputcontextplugin.so: cannot "
+                          "open: Too many open files")
+        << QString();
     QTest::newRow("a runtime directory warning")
         << QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to "
                           "'/tmp/runtime-root'")
