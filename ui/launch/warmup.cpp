@@ -38,8 +38,14 @@ WarmUp::WarmUp(bool withHelpers) : helpers(withHelpers)
 #if CORVENNA_HAVE_FONTCONFIG
     // fontconfig initialises once per process and is safe to call from any
     // thread; Qt's own call then finds it done.
+    // Without a helper the configuration is read here all the same, before
+    // Qt's threads hold descriptors of their own: fontconfig keeps a file
+    // open for each level of its includes, and where it runs out it goes on
+    // silently with part of its configuration (another default family).
     if (helpers)
         fonts = startIfPossible([] { FcInit(); });
+    else
+        FcInit();
 #endif
 }
 
