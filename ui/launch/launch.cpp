@@ -140,12 +140,14 @@ void reopenStandardDescriptors()
     }
 }
 
-// Descriptors the process may still open; only counted under a low limit.
+// Descriptors the process may still open; only counted under a low limit,
+// where the start may run short: a desktop's usual 1024 would cost as many
+// system calls at every start.
 int freeDescriptors()
 {
     rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur > 1024)
-        return 1024;
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur > 256)
+        return 256;
     int free = 0;
     for (int fd = 0; fd < int(files.rlim_cur); ++fd)
         free += ::fcntl(fd, F_GETFD) == -1 && errno == EBADF;
