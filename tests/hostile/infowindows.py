@@ -118,9 +118,8 @@ def main():
                     f"{GROWTH_MB_PER_1000} MB per 1,000 windows",
                     growth < GROWTH_MB_PER_1000 or f"{growth:.3f} MB", True)
         # Still the whole program: it calculates after all those windows.
-        form1.run_calculations(window, [
-            ("metric 180 cm 75 kg", True, {"txtH1": "180", "txtW1": "75"},
-             "23.15")], failures, "after the windows: ")
+        form1.run_calculations(window, form1.STILL_CALCULATES, failures,
+                               "after the windows: ")
         window.close_and_check_exit(failures)
     form1.conclude(failures)
 

@@ -63,9 +63,8 @@ def warning_row(session, program, failures):
                         WARNING in said or said, True)
             form1.check(failures, f"{name}: still running",
                         process.poll(), None)
-            form1.run_calculations(window, [
-                ("metric 180 cm 75 kg", True, {"txtH1": "180", "txtW1": "75"},
-                 "23.15")], failures, f"{name}: ")
+            form1.run_calculations(window, form1.STILL_CALCULATES, failures,
+                                   f"{name}: ")
             window.close()
             status = xsession.wait_exit(process, "its window was closed")
             errors.seek(0)

@@ -356,12 +356,9 @@ def works_row(name, row, session, fixture, program, failures):
             form1.check(failures, f"{name}: descriptors 0-2", kept,
                         ["/dev/null"] * 3 if "all" in name
                         else [kept[0], kept[1], "/dev/null"])
-        form1.run_calculations(window, [
-            ("metric 180 cm 75 kg", True, {"txtH1": "180", "txtW1": "75"},
-             "23.15")], failures, f"{name}: ")
-        window.close()
-        status = xsession.wait_exit(process, "its window was closed")
-        form1.check(failures, f"{name}: exit status", status, 0)
+        form1.run_calculations(window, form1.STILL_CALCULATES, failures,
+                               f"{name}: ")
+        window.close_and_check_exit(failures, f"{name}: exit status")
     finally:
         if process.poll() is None:
             process.kill()

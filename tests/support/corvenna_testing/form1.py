@@ -156,6 +156,11 @@ class Form1:
         check(failures, what, status, 0)
 
 
+# One calculation that shows the program still does its work.
+STILL_CALCULATES = [
+    ("metric 180 cm 75 kg", True, {"txtH1": "180", "txtW1": "75"}, "23.15")]
+
+
 def run_calculations(window, rows, failures, label, shown="Result:",
                      after_row=None):
     """Rows of (name, metric?, entries to type, result text or BOX): switch
