@@ -136,11 +136,18 @@ REFUSALS = {
 
 # Too few descriptors: whichever step runs out first (fontconfig, the
 # platform plugin, GLib's wake-up in one of Qt's threads), the line names
-# the limit. Below 9 the program refuses; from 9 it works (WORKS).
+# the limit. Without a session bus the program refuses below 8 and works
+# from 8 (WORKS); with one, and accessibility on, its two bus
+# connections stay open besides: it refuses below 10.
+NO_BUS = {"DBUS_SESSION_BUS_ADDRESS": None}
 REFUSALS.update({
     f"{limit} open files (prlimit --nofile)": (
-        "plain", {}, ["prlimit", f"--nofile={limit}:{limit}"], NO_FILES)
-    for limit in range(4, 9)})
+        "plain", NO_BUS, ["prlimit", f"--nofile={limit}:{limit}"], NO_FILES)
+    for limit in range(4, 8)})
+REFUSALS.update({
+    f"{limit} open files, a session bus, accessibility on": (
+        "bus", {}, ["prlimit", f"--nofile={limit}:{limit}"], NO_FILES)
+    for limit in (8, 9)})
 
 # Rows whose refusal comes only after the program has waited, in seconds.
 WAITS = {"a server that accepts the connection and never answers": 10}
@@ -174,10 +181,29 @@ WORKS = {
     "QT_SCALE_FACTOR=2": ("plain", {"QT_SCALE_FACTOR": "2"}, []),
     "a 16-bit screen": ("16-bit", {}, []),
 }
+# From the least that works up to where standard error is held back and the
+# warm-up's helpers start (one and four descriptors more).
 WORKS.update({
     f"{limit} open files (prlimit --nofile)": (
-        "plain", {}, ["prlimit", f"--nofile={limit}:{limit}"])
-    for limit in range(9, 13)})
+        "plain", NO_BUS, ["prlimit", f"--nofile={limit}:{limit}"])
+    for limit in range(10, 13)})
+WORKS.update({
+    f"{limit} open files, a session bus, accessibility on": (
+        "bus", {}, ["prlimit", f"--nofile={limit}:{limit}"])
+    for limit in (12, 14)})
+
+# The least that works. A sanitized build cannot run there: the sanitizer
+# tests whether memory is readable by writing it into a pipe of its own,
+# and without descriptors for the pipe it takes every object for an
+# invalid one.
+AT_THE_LEAST = {
+    f"{limit} open files (prlimit --nofile)": (
+        "plain", NO_BUS, ["prlimit", f"--nofile={limit}:{limit}"])
+    for limit in (8, 9)}
+AT_THE_LEAST.update({
+    f"{limit} open files, a session bus, accessibility on": (
+        "bus", {}, ["prlimit", f"--nofile={limit}:{limit}"])
+    for limit in (10, 11)})
 
 
 class Faults:
@@ -373,9 +399,11 @@ def main():
     args = parser.parse_args()
 
     refusals = dict(REFUSALS)
+    works = dict(WORKS)
     if not args.sanitized:
         refusals.update(ADDRESS_SPACE)
-    kinds = {"plain": {}, "8-bit": {"depth": 8}, "16-bit": {"depth": 16},
+        works.update(AT_THE_LEAST)
+    kinds = {"plain": {}, "bus": {"accessibility": True}, "8-bit": {"depth": 8}, "16-bit": {"depth": 16},
              "auth": {"auth": True},
              "tiny": {"width": 64, "height": 48}, "huge dpi": {}}
     failures = []
@@ -391,7 +419,7 @@ def main():
             bound = args.time_bound + WAITS.get(name, 0)
             refuse_row(name, row, sessions[row[0]], fixture, args.program,
                        bound, failures)
-        for name, row in WORKS.items():
+        for name, row in works.items():
             try:
                 works_row(name, row, sessions[row[0]], fixture,
                           args.program, failures)

@@ -113,6 +113,23 @@ bool waylandFirst(const Environment &environment)
     return environment.sessionType == "wayland" || !environment.waylandDisplay.isNull();
 }
 
+QByteArray platformPluginFile(const Environment &environment)
+{
+    if (!environment.pluginPath.isNull() || !environment.platformPluginPath.isNull())
+        return {};
+    if (environment.qpaPlatform.isEmpty())
+        return waylandFirst(environment) ? QByteArray() : QByteArray("libqxcb.so");
+    // "wayland;xcb" tries them in turn; "xcb:option=value" passes options.
+    const QByteArray first = environment.qpaPlatform.split(';').first().split(':').first();
+    if (first == "xcb")
+        return "libqxcb.so";
+    if (first == "wayland")
+        return "libqwayland-generic.so";
+    if (first == "wayland-egl")
+        return "libqwayland-egl.so";
+    return {};
+}
+
 QString silentDisplay(const Environment &environment, bool waylandGaveUp, unsigned seconds)
 {
     const bool wayland = waylandFirst(environment) && !waylandGaveUp;
@@ -128,6 +145,24 @@ QString silentDisplay(const Environment &environment, bool waylandGaveUp, unsign
 QString tooManyOpenFiles()
 {
     return QString::fromLatin1(TooManyOpenFiles.data(), qsizetype(TooManyOpenFiles.size()));
+}
+
+bool sessionBusExpected(const QByteArray &address, bool runtimeBusExists)
+{
+    if (address.isNull())
+        return runtimeBusExists;
+    return !address.isEmpty() && address != "disabled:";
+}
+
+FileBudget filesNeeded(bool sessionBus)
+{
+    const int needed = sessionBus ? 7 : 5;
+    return {needed, needed + 1, needed + 4};
+}
+
+bool ranOutOfDescriptors(std::string_view seen, int descriptorsLeft)
+{
+    return descriptorsLeft == 0 || outOfDescriptors(seen);
 }
 
 bool outOfDescriptors(std::string_view seen)

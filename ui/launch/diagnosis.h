@@ -24,6 +24,9 @@ struct Environment {
     QByteArray scaleFactor;        // QT_SCALE_FACTOR
     QByteArray screenScaleFactors; // QT_SCREEN_SCALE_FACTORS
     QByteArray fontDpi;            // QT_FONT_DPI
+    QByteArray sessionBus;         // DBUS_SESSION_BUS_ADDRESS
+    QByteArray pluginPath;         // QT_PLUGIN_PATH
+    QByteArray platformPluginPath; // QT_QPA_PLATFORM_PLUGIN_PATH
 };
 
 // The scale settings that cannot be drawn at.
@@ -34,18 +37,40 @@ QString environmentRefusal(const Environment &environment);
 // Wayland display is named, then X11.
 bool waylandFirst(const Environment &environment);
 
+// The file of the platform plugin Qt loads first, in its "platforms"
+// folder, where that is certain: the platform QT_QPA_PLATFORM names first
+// (xcb, wayland, wayland-egl), or xcb where nothing points to Wayland.
+// Empty where Qt chooses by the desktop, may look for plugins elsewhere
+// (QT_PLUGIN_PATH, QT_QPA_PLATFORM_PLUGIN_PATH) or loads another platform.
+QByteArray platformPluginFile(const Environment &environment);
+
 // What the watchdog says when the display did not answer in time; once Qt
 // has given up on Wayland it waits for the X display.
 QString silentDisplay(const Environment &environment, bool waylandGaveUp, unsigned seconds);
 
-// Descriptors free at the start besides standard input, output and error:
-// how many the start needs (measured: Qt's X event reader and main thread,
-// the X connection, the session bus and the plugin loader at once), how many
-// to hold standard error back as well, and how many with the warm-up's
-// helper threads besides.
-constexpr int FilesNeeded = 6;
-constexpr int FilesNeededToHoldErrors = 7;
-constexpr int FilesNeededWithHelpers = 9;
+// Whether the start will connect to a session bus, as Qt's accessibility
+// does at every start: the bus DBUS_SESSION_BUS_ADDRESS names, unless it is
+// "disabled:", or, where it is unset, the socket "bus" in XDG_RUNTIME_DIR,
+// where libdbus looks next.
+bool sessionBusExpected(const QByteArray &address, bool runtimeBusExists);
+
+// Descriptors that must be free at the start besides standard input, output
+// and error. Measured under prlimit: the X connection and three threads'
+// wake-ups (Qt's main thread, its X event reader, its D-Bus thread) stay
+// open for the program's life, and one more is needed whenever a file is
+// read or a picture shared with the X server (a font, a plugin, a cursor,
+// the window's shared memory: without it the X connection breaks at the
+// first large paint). With a session bus, its socket and the accessibility
+// bus's, which Qt connects to whenever a screen reader is on, stay open
+// too. A descriptor more holds standard error back; four more make room
+// for the warm-up's helper threads, which at the start hold up to three at
+// once between them (fontconfig's nested includes, a library being loaded).
+struct FileBudget {
+    int needed;
+    int toHoldErrors;
+    int withHelpers;
+};
+FileBudget filesNeeded(bool sessionBus);
 
 constexpr std::string_view TooManyOpenFiles =
     "too many open files to start; raise the limit on open files (ulimit -n)";
@@ -54,6 +79,10 @@ QString tooManyOpenFiles();
 // Whether what was seen names a descriptor shortage: errno's words for
 // EMFILE or ENFILE in a message, or GLib's wake-up that could not be made.
 bool outOfDescriptors(std::string_view seen);
+// Whether a start that failed failed for want of descriptors: what was seen
+// says so, or none was left when it failed, whatever the failing step
+// concluded (fontconfig that cannot open a font finds "no usable font").
+bool ranOutOfDescriptors(std::string_view seen, int descriptorsLeft);
 
 // What the platform's start left behind when it failed.
 struct PlatformStart {

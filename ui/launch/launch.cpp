@@ -91,6 +91,20 @@ void writeAll(int fd, std::string_view text)
     ::_exit(1);
 }
 
+// Descriptors the process may still open; only counted under a low limit,
+// where the start may run short: a desktop's usual 1024 would cost as many
+// system calls at every start.
+int freeDescriptors()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur > 256)
+        return 256;
+    int free = 0;
+    for (int fd = 0; fd < int(files.rlim_cur); ++fd)
+        free += ::fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+    return free;
+}
+
 QByteArray heldBytes()
 {
     QByteArray text;
@@ -107,7 +121,8 @@ QByteArray heldBytes()
 [[noreturn]] void refuse(const QString &reason)
 {
     const QByteArray held = heldBytes();
-    const bool shortage = Diagnosis::outOfDescriptors({held.constData(), std::size_t(held.size())});
+    const bool shortage = Diagnosis::ranOutOfDescriptors(
+        {held.constData(), std::size_t(held.size())}, freeDescriptors());
     const QByteArray line =
         "corvenna: " + (shortage ? Diagnosis::tooManyOpenFiles() : reason).toLocal8Bit() + '\n';
     refuseLine({line.constData(), std::size_t(line.size())});
@@ -123,7 +138,14 @@ Diagnosis::Environment readEnvironment()
     return {variable("QT_QPA_PLATFORM"), variable("DISPLAY"),
             variable("WAYLAND_DISPLAY"), variable("XDG_SESSION_TYPE"),
             variable("QT_SCALE_FACTOR"), variable("QT_SCREEN_SCALE_FACTORS"),
-            variable("QT_FONT_DPI")};
+            variable("QT_FONT_DPI"),     variable("DBUS_SESSION_BUS_ADDRESS"),
+            variable("QT_PLUGIN_PATH"),  variable("QT_QPA_PLATFORM_PLUGIN_PATH")};
+}
+
+bool runtimeBusExists()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && ::access((runtime + "/bus").constData(), F_OK) == 0;
 }
 
 void reopenStandardDescriptors()
@@ -140,20 +162,6 @@ void reopenStandardDescriptors()
     }
 }
 
-// Descriptors the process may still open; only counted under a low limit,
-// where the start may run short: a desktop's usual 1024 would cost as many
-// system calls at every start.
-int freeDescriptors()
-{
-    rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur > 256)
-        return 256;
-    int free = 0;
-    for (int fd = 0; fd < int(files.rlim_cur); ++fd)
-        free += ::fcntl(fd, F_GETFD) == -1 && errno == EBADF;
-    return free;
-}
-
 bool roomFor(int resource, rlim_t least)
 {
     rlimit limit{};
@@ -163,10 +171,10 @@ bool roomFor(int resource, rlim_t least)
 
 // The helpers only where the start has room for them: a helper must never
 // make a start fail that would succeed without it.
-bool roomForHelpers(int files)
+bool roomForHelpers(int files, const Diagnosis::FileBudget &budget)
 {
-    return files >= Diagnosis::FilesNeededWithHelpers &&
-           roomFor(RLIMIT_AS, AddressSpaceForHelpers) && roomFor(RLIMIT_NPROC, TasksForHelpers);
+    return files >= budget.withHelpers && roomFor(RLIMIT_AS, AddressSpaceForHelpers) &&
+           roomFor(RLIMIT_NPROC, TasksForHelpers);
 }
 
 // Qt does not say why a plugin it found did not load; the dynamic loader
@@ -389,7 +397,9 @@ Launch::Launch()
         !refusal.isEmpty())
         refuse(refusal);
     const int files = freeDescriptors();
-    if (files < Diagnosis::FilesNeeded)
+    const Diagnosis::FileBudget budget = Diagnosis::filesNeeded(
+        Diagnosis::sessionBusExpected(start.environment.sessionBus, runtimeBusExists()));
+    if (files < budget.needed)
         refuse(Diagnosis::tooManyOpenFiles());
     // An X server that closes the connection at once would otherwise end the
     // program by SIGPIPE on libxcb's first write, before it can say so; the
@@ -401,12 +411,17 @@ Launch::Launch()
     start.starting = true;
     // Holding standard error takes a descriptor of its own; where they are
     // that scarce, what libraries say goes out as they say it.
-    if (files >= Diagnosis::FilesNeededToHoldErrors)
+    if (files >= budget.toHoldErrors)
         holdErrors();
     letOutOnFatalSignals();
     start.qtHandler = qInstallMessageHandler(&onQtMessage);
     watchPlatformStart();
-    warmUp.emplace(roomForHelpers(files));
+    const QByteArray plugin = Diagnosis::platformPluginFile(start.environment);
+    warmUp.emplace(roomForHelpers(files, budget),
+                   plugin.isEmpty()
+                       ? QByteArray()
+                       : QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath)) +
+                             "/platforms/" + plugin);
 }
 
 Launch::~Launch() = default;

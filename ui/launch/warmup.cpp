@@ -1,5 +1,6 @@
 #include "warmup.h"
 
+#include <dlfcn.h>
 #include <system_error>
 
 #if CORVENNA_HAVE_DBUS
@@ -27,7 +28,7 @@ template <class Work> std::thread startIfPossible(Work work)
 
 } // namespace
 
-WarmUp::WarmUp(bool withHelpers) : helpers(withHelpers)
+WarmUp::WarmUp(bool withHelpers, const QByteArray &platformPlugin) : helpers(withHelpers)
 {
 #ifdef M_ARENA_MAX
     // One heap for all threads: the helper threads here, Qt's X event reader
@@ -35,6 +36,12 @@ WarmUp::WarmUp(bool withHelpers) : helpers(withHelpers)
     // that a program of this size never needs.
     mallopt(M_ARENA_MAX, 1);
 #endif
+    // Qt's own load of the plugin then finds it loaded. The handle is never
+    // closed: Qt keeps the plugin loaded for the program's life anyway. A
+    // plugin that does not load here fails again in Qt, which says why.
+    if (helpers && !platformPlugin.isEmpty())
+        platform = startIfPossible(
+            [platformPlugin] { ::dlopen(platformPlugin.constData(), RTLD_LAZY | RTLD_LOCAL); });
 #if CORVENNA_HAVE_FONTCONFIG
     // fontconfig initialises once per process and is safe to call from any
     // thread; Qt's own call then finds it done.
@@ -56,6 +63,8 @@ WarmUp::~WarmUp()
 
 void WarmUp::applicationExists()
 {
+    if (platform.joinable())
+        platform.join();
     if (fonts.joinable())
         fonts.join();
 #if CORVENNA_HAVE_DBUS
@@ -66,6 +75,8 @@ void WarmUp::applicationExists()
 
 void WarmUp::join()
 {
+    if (platform.joinable())
+        platform.join();
     if (fonts.joinable())
         fonts.join();
     if (bus.joinable())

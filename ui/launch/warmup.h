@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <thread>
 
 // Start-up work taken off the main thread's path to the first window, where
 // the process has room for it:
+// - a helper thread loads the platform plugin and the libraries it needs,
+//   while the main thread sets up the application before it asks for them;
 // - a helper thread reads fontconfig's configuration and caches, which the
 //   first font use needs, while the QApplication is being built;
 // - another connects to the session bus, which the first accessibility
@@ -15,8 +18,9 @@
 class WarmUp
 {
 public:
-    // Before the QApplication.
-    explicit WarmUp(bool withHelpers);
+    // Before the QApplication; platformPlugin is the plugin's path, or
+    // empty where it is not known.
+    WarmUp(bool withHelpers, const QByteArray &platformPlugin);
     ~WarmUp();
     WarmUp(const WarmUp &) = delete;
     WarmUp &operator=(const WarmUp &) = delete;
@@ -28,6 +32,7 @@ public:
 
 private:
     bool helpers;
+    std::thread platform;
     std::thread fonts;
     std::thread bus;
 };

@@ -1,8 +1,11 @@
 #include "diagnosis.h"
 
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTest>
 
 using namespace Diagnosis;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(Diagnosis::Screen)
 Q_DECLARE_METATYPE(Diagnosis::Window)
@@ -32,12 +35,17 @@ private slots:
     void environment();
     void platformChosen_data();
     void platformChosen();
+    void platformPlugin_data();
+    void platformPlugin();
+    void platformPluginInstalled();
     void platform_data();
     void platform();
     void message_data();
     void message();
     void descriptors_data();
     void descriptors();
+    void budget_data();
+    void budget();
     void window_data();
     void window();
 };
@@ -129,6 +137,58 @@ void tst_Diagnosis::platformChosen()
     QCOMPARE(silentDisplay(environment, false, 10), line.arg(silentName));
     // Once Qt has given up on Wayland it falls back on X11 and waits there.
     QCOMPARE(silentDisplay(environment, true, 10), line.arg(QStringLiteral(":5")));
+}
+
+void tst_Diagnosis::platformPlugin_data()
+{
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("pluginPath");
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("X11 only") << QByteArray() << QByteArray() << QByteArray()
+                              << QByteArray("libqxcb.so");
+    QTest::newRow("xcb named") << QByteArray("xcb") << QByteArray("wayland-1") << QByteArray()
+                               << QByteArray("libqxcb.so");
+    QTest::newRow("xcb with an option")
+        << QByteArray("xcb:nograb") << QByteArray() << QByteArray() << QByteArray("libqxcb.so");
+    QTest::newRow("wayland, then xcb") << QByteArray("wayland;xcb") << QByteArray("wayland-1")
+                                       << QByteArray() << QByteArray("libqwayland-generic.so");
+    QTest::newRow("wayland-egl") << QByteArray("wayland-egl") << QByteArray() << QByteArray()
+                                 << QByteArray("libqwayland-egl.so");
+    // Qt then chooses by the desktop, and may still choose xcb.
+    QTest::newRow("a Wayland display, no platform named")
+        << QByteArray() << QByteArray("wayland-1") << QByteArray() << QByteArray();
+    QTest::newRow("offscreen") << QByteArray("offscreen") << QByteArray() << QByteArray()
+                               << QByteArray();
+    QTest::newRow("plugins elsewhere")
+        << QByteArray("xcb") << QByteArray() << QByteArray("/opt/qt/plugins") << QByteArray();
+}
+
+void tst_Diagnosis::platformPlugin()
+{
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, pluginPath);
+    QFETCH(QByteArray, file);
+    Environment environment = x11(":5");
+    environment.qpaPlatform = platform;
+    environment.waylandDisplay = wayland;
+    environment.pluginPath = pluginPath;
+    QCOMPARE(platformPluginFile(environment), file);
+    environment.pluginPath = QByteArray();
+    environment.platformPluginPath = pluginPath;
+    QCOMPARE(platformPluginFile(environment), file);
+}
+
+// The file names are Qt 6.4's; a Qt that names its X11 plugin otherwise
+// would leave the warm-up loading nothing.
+void tst_Diagnosis::platformPluginInstalled()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/"_L1;
+    if (!QFileInfo(folder).isDir())
+        QSKIP("Qt's plugins are not where it says (a cross-built test run under emulation)");
+    const QString file = QString::fromLatin1(platformPluginFile(x11(":0")));
+    QVERIFY2(QFileInfo(folder + file).isFile(), qPrintable(folder + file));
 }
 
 void tst_Diagnosis::platform_data()
@@ -278,24 +338,63 @@ void tst_Diagnosis::message()
 void tst_Diagnosis::descriptors_data()
 {
     QTest::addColumn<QByteArray>("seen");
+    QTest::addColumn<int>("left");
     QTest::addColumn<bool>("shortage");
     // Said before at 8: GLib aborted the whole process with SIGTRAP.
     QTest::newRow("GLib's wake-up")
         << QByteArray("(process:1): GLib-ERROR **: 00:00:00.000: Creating pipes for GWakeup: "
                       "Too many open files\n")
-        << true;
-    QTest::newRow("EMFILE") << QByteArray("open: Too many open files") << true;
-    QTest::newRow("ENFILE") << QByteArray("Too many open files in system") << true;
+        << 3 << true;
+    QTest::newRow("EMFILE") << QByteArray("open: Too many open files") << 3 << true;
+    QTest::newRow("ENFILE") << QByteArray("Too many open files in system") << 3 << true;
     QTest::newRow("a refused X client")
-        << QByteArray("Authorization required, but no authorization protocol specified") << false;
-    QTest::newRow("nothing") << QByteArray() << false;
+        << QByteArray("Authorization required, but no authorization protocol specified") << 3
+        << false;
+    QTest::newRow("nothing") << QByteArray() << 3 << false;
+    // Said before at 8 with a session bus: "no usable font", fontconfig
+    // having found no descriptor to open a font with.
+    QTest::newRow("nothing said, no descriptor left") << QByteArray() << 0 << true;
+    QTest::newRow("nothing said, one left") << QByteArray() << 1 << false;
 }
 
 void tst_Diagnosis::descriptors()
 {
     QFETCH(QByteArray, seen);
+    QFETCH(int, left);
     QFETCH(bool, shortage);
-    QCOMPARE(outOfDescriptors({seen.constData(), std::size_t(seen.size())}), shortage);
+    const std::string_view text(seen.constData(), std::size_t(seen.size()));
+    QCOMPARE(ranOutOfDescriptors(text, left), shortage);
+    if (left > 0)
+        QCOMPARE(outOfDescriptors(text), shortage);
+}
+
+void tst_Diagnosis::budget_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<bool>("runtimeBus");
+    QTest::addColumn<int>("needed");
+    // Without a bus the start works from 8 open files, with one from 10
+    // (three of them standard input, output and error): at 9 a screen
+    // reader's bus took the last one, and the X connection broke at the
+    // first large paint.
+    QTest::newRow("no bus") << QByteArray() << false << 5;
+    QTest::newRow("a named bus") << QByteArray("unix:path=/run/user/1000/bus") << false << 7;
+    QTest::newRow("the runtime directory's bus") << QByteArray() << true << 7;
+    QTest::newRow("a named bus, the runtime one besides")
+        << QByteArray("unix:path=/tmp/bus") << true << 7;
+    QTest::newRow("disabled") << QByteArray("disabled:") << true << 5;
+    QTest::newRow("set, but empty") << QByteArray("") << true << 5;
+}
+
+void tst_Diagnosis::budget()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(bool, runtimeBus);
+    QFETCH(int, needed);
+    const FileBudget files = filesNeeded(sessionBusExpected(address, runtimeBus));
+    QCOMPARE(files.needed, needed);
+    QVERIFY(files.toHoldErrors > files.needed);
+    QVERIFY(files.withHelpers > files.toHoldErrors);
 }
 
 void tst_Diagnosis::window_data()
