@@ -1,6 +1,7 @@
 #include "warmup.h"
 
 #include <dlfcn.h>
+#include <locale.h>
 #include <system_error>
 
 #if CORVENNA_HAVE_DBUS
@@ -26,6 +27,26 @@ template <class Work> std::thread startIfPossible(Work work)
     }
 }
 
+#if CORVENNA_HAVE_FONTCONFIG
+// fontconfig reads the numbers in its files by the locale of the moment: it
+// looks up the decimal point, then reads the number. Meanwhile QApplication
+// sets the user's locale on the main thread, and where that has a decimal
+// comma a number read between the two steps fails ("1.2": not a valid
+// double, on standard error, and a setting lost). The helper reads in a C
+// locale of its own, as the program started.
+void readFontConfigurationInTheCLocale()
+{
+    const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    if (c)
+        ::uselocale(c);
+    FcInit();
+    if (c) {
+        ::uselocale(LC_GLOBAL_LOCALE);
+        ::freelocale(c);
+    }
+}
+#endif
+
 } // namespace
 
 WarmUp::WarmUp(bool withHelpers, const QByteArray &platformPlugin) : helpers(withHelpers)
@@ -50,7 +71,7 @@ WarmUp::WarmUp(bool withHelpers, const QByteArray &platformPlugin) : helpers(wit
     // open for each level of its includes, and where it runs out it goes on
     // silently with part of its configuration (another default family).
     if (helpers)
-        fonts = startIfPossible([] { FcInit(); });
+        fonts = startIfPossible(&readFontConfigurationInTheCLocale);
     else
         FcInit();
 #endif
