@@ -140,14 +140,22 @@ REFUSALS = {
 # from 8 (WORKS); with one, and accessibility on, its two bus
 # connections stay open besides: it refuses below 10.
 NO_BUS = {"DBUS_SESSION_BUS_ADDRESS": None}
-REFUSALS.update({
-    f"{limit} open files (prlimit --nofile)": (
-        "plain", NO_BUS, ["prlimit", f"--nofile={limit}:{limit}"], NO_FILES)
-    for limit in range(4, 8)})
-REFUSALS.update({
-    f"{limit} open files, a session bus, accessibility on": (
-        "bus", {}, ["prlimit", f"--nofile={limit}:{limit}"], NO_FILES)
-    for limit in (8, 9)})
+
+
+def open_files(limits, bus=False, *refusal):
+    """Rows of starts under `prlimit --nofile`, without a session bus or
+    with one and accessibility on; a refusal row ends with its line."""
+    name = ("{} open files, a session bus, accessibility on" if bus
+            else "{} open files (prlimit --nofile)")
+    return {name.format(limit): ("bus" if bus else "plain",
+                                 {} if bus else NO_BUS,
+                                 ["prlimit", f"--nofile={limit}:{limit}"],
+                                 *refusal)
+            for limit in limits}
+
+
+REFUSALS.update(open_files(range(4, 8), False, NO_FILES))
+REFUSALS.update(open_files((8, 9), True, NO_FILES))
 
 # Rows whose refusal comes only after the program has waited, in seconds.
 WAITS = {"a server that accepts the connection and never answers": 10}
@@ -183,27 +191,14 @@ WORKS = {
 }
 # From the least that works up to where standard error is held back and the
 # warm-up's helpers start (one and four descriptors more).
-WORKS.update({
-    f"{limit} open files (prlimit --nofile)": (
-        "plain", NO_BUS, ["prlimit", f"--nofile={limit}:{limit}"])
-    for limit in range(10, 13)})
-WORKS.update({
-    f"{limit} open files, a session bus, accessibility on": (
-        "bus", {}, ["prlimit", f"--nofile={limit}:{limit}"])
-    for limit in (12, 14)})
+WORKS.update(open_files(range(10, 13)))
+WORKS.update(open_files((12, 14), bus=True))
 
 # The least that works. A sanitized build cannot run there: the sanitizer
 # tests whether memory is readable by writing it into a pipe of its own,
 # and without descriptors for the pipe it takes every object for an
 # invalid one.
-AT_THE_LEAST = {
-    f"{limit} open files (prlimit --nofile)": (
-        "plain", NO_BUS, ["prlimit", f"--nofile={limit}:{limit}"])
-    for limit in (8, 9)}
-AT_THE_LEAST.update({
-    f"{limit} open files, a session bus, accessibility on": (
-        "bus", {}, ["prlimit", f"--nofile={limit}:{limit}"])
-    for limit in (10, 11)})
+AT_THE_LEAST = {**open_files((8, 9)), **open_files((10, 11), bus=True)}
 
 
 class Faults:
@@ -403,7 +398,8 @@ def main():
     if not args.sanitized:
         refusals.update(ADDRESS_SPACE)
         works.update(AT_THE_LEAST)
-    kinds = {"plain": {}, "bus": {"accessibility": True}, "8-bit": {"depth": 8}, "16-bit": {"depth": 16},
+    kinds = {"plain": {}, "bus": {"accessibility": True},
+             "8-bit": {"depth": 8}, "16-bit": {"depth": 16},
              "auth": {"auth": True},
              "tiny": {"width": 64, "height": 48}, "huge dpi": {}}
     failures = []

@@ -1,5 +1,7 @@
 #include "diagnosis.h"
 
+#include <QFile>
+#include <QLibraryInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
@@ -128,6 +130,11 @@ QByteArray platformPluginFile(const Environment &environment)
     if (first == "wayland-egl")
         return "libqwayland-egl.so";
     return {};
+}
+
+QByteArray platformPluginPath(const QByteArray &file)
+{
+    return QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath)) + "/platforms/" + file;
 }
 
 QString silentDisplay(const Environment &environment, bool waylandGaveUp, unsigned seconds)

@@ -43,6 +43,9 @@ bool waylandFirst(const Environment &environment);
 // Empty where Qt chooses by the desktop, may look for plugins elsewhere
 // (QT_PLUGIN_PATH, QT_QPA_PLATFORM_PLUGIN_PATH) or loads another platform.
 QByteArray platformPluginFile(const Environment &environment);
+// Where Qt keeps a platform plugin's file: its plugins folder, as
+// QLibraryInfo has it, then "platforms".
+QByteArray platformPluginPath(const QByteArray &file);
 
 // What the watchdog says when the display did not answer in time; once Qt
 // has given up on Wayland it waits for the X display.

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QLibraryInfo>
 #include <QScreen>
 #include <QString>
 #include <QStringList>
@@ -181,9 +180,9 @@ bool roomForHelpers(int files, const Diagnosis::FileBudget &budget)
 // does. Only the usual file name of a platform plugin is tried.
 QString pluginLoadError(const QString &platform)
 {
-    const QString file = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                         QStringLiteral("/platforms/libq%1.so").arg(platform);
-    if (void *plugin = ::dlopen(QFile::encodeName(file).constData(), RTLD_NOW | RTLD_LOCAL)) {
+    const QByteArray file =
+        Diagnosis::platformPluginPath("libq" + QFile::encodeName(platform) + ".so");
+    if (void *plugin = ::dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL)) {
         ::dlclose(plugin);
         return {};
     }
@@ -416,12 +415,10 @@ Launch::Launch()
     letOutOnFatalSignals();
     start.qtHandler = qInstallMessageHandler(&onQtMessage);
     watchPlatformStart();
-    const QByteArray plugin = Diagnosis::platformPluginFile(start.environment);
-    warmUp.emplace(roomForHelpers(files, budget),
-                   plugin.isEmpty()
-                       ? QByteArray()
-                       : QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath)) +
-                             "/platforms/" + plugin);
+    const bool helpers = roomForHelpers(files, budget);
+    const QByteArray plugin =
+        helpers ? Diagnosis::platformPluginFile(start.environment) : QByteArray();
+    warmUp.emplace(helpers, plugin.isEmpty() ? plugin : Diagnosis::platformPluginPath(plugin));
 }
 
 Launch::~Launch() = default;

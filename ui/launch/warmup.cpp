@@ -47,6 +47,12 @@ void readFontConfigurationInTheCLocale()
 }
 #endif
 
+void joinIfStarted(std::thread &thread)
+{
+    if (thread.joinable())
+        thread.join();
+}
+
 } // namespace
 
 WarmUp::WarmUp(bool withHelpers, const QByteArray &platformPlugin) : helpers(withHelpers)
@@ -84,10 +90,8 @@ WarmUp::~WarmUp()
 
 void WarmUp::applicationExists()
 {
-    if (platform.joinable())
-        platform.join();
-    if (fonts.joinable())
-        fonts.join();
+    joinIfStarted(platform);
+    joinIfStarted(fonts);
 #if CORVENNA_HAVE_DBUS
     if (helpers && !bus.joinable())
         bus = startIfPossible([] { QDBusConnection::sessionBus(); });
@@ -96,10 +100,7 @@ void WarmUp::applicationExists()
 
 void WarmUp::join()
 {
-    if (platform.joinable())
-        platform.join();
-    if (fonts.joinable())
-        fonts.join();
-    if (bus.joinable())
-        bus.join();
+    joinIfStarted(platform);
+    joinIfStarted(fonts);
+    joinIfStarted(bus);
 }

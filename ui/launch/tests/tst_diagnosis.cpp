@@ -1,11 +1,9 @@
 #include "diagnosis.h"
 
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QTest>
 
 using namespace Diagnosis;
-using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(Diagnosis::Screen)
 Q_DECLARE_METATYPE(Diagnosis::Window)
@@ -184,11 +182,10 @@ void tst_Diagnosis::platformPlugin()
 // would leave the warm-up loading nothing.
 void tst_Diagnosis::platformPluginInstalled()
 {
-    const QString folder = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/"_L1;
-    if (!QFileInfo(folder).isDir())
+    if (!QFileInfo(QString::fromLocal8Bit(platformPluginPath(QByteArray()))).isDir())
         QSKIP("Qt's plugins are not where it says (a cross-built test run under emulation)");
-    const QString file = QString::fromLatin1(platformPluginFile(x11(":0")));
-    QVERIFY2(QFileInfo(folder + file).isFile(), qPrintable(folder + file));
+    const QString path = QString::fromLocal8Bit(platformPluginPath(platformPluginFile(x11(":0"))));
+    QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
 }
 
 void tst_Diagnosis::platform_data()
