@@ -39,7 +39,7 @@ CalcOutcome refuse(std::u16string_view message)
 // overflows, is out of range like an index that is not finite. Neither the
 // start values "0" nor extreme entries may show "inf", "nan", or an index of
 // 0 that stands on a square rounded away.
-CalcOutcome conclude(double height, double square, double weightKilograms)
+CalcOutcome conclude(double height, double square, double weightKilograms, char16_t separator)
 {
     if (height == 0)
         return refuse(ZeroHeight);
@@ -48,36 +48,36 @@ CalcOutcome conclude(double height, double square, double weightKilograms)
     const double index = weightKilograms / square;
     if (!std::isfinite(index))
         return refuse(OutOfRange);
-    return {{}, FormatResult(index)};
+    return {{}, FormatResult(index, separator)};
 }
 
-CalcOutcome calcMetric(std::u16string_view h1, std::u16string_view w1)
+CalcOutcome calcMetric(std::u16string_view h1, std::u16string_view w1, char16_t separator)
 {
-    const auto centimetres = readNumber(h1);
+    const auto centimetres = readNumber(h1, separator);
     if (!centimetres)
         return refuse(NoCentimetres);
-    const auto kilograms = readNumber(w1);
+    const auto kilograms = readNumber(w1, separator);
     if (!kilograms)
         return refuse(NoKilograms);
 
     const double square =
         (*centimetres / CentimetresPerMetre) * (*centimetres / CentimetresPerMetre);
-    return conclude(*centimetres, square, *kilograms);
+    return conclude(*centimetres, square, *kilograms, separator);
 }
 
 CalcOutcome calcUsStandard(std::u16string_view h1, std::u16string_view h2, std::u16string_view w1,
-                           std::u16string_view w2)
+                           std::u16string_view w2, char16_t separator)
 {
-    const auto feet = readNumber(h1);
+    const auto feet = readNumber(h1, separator);
     if (!feet)
         return refuse(NoFeet);
-    const auto inchesPart = readNumber(h2);
+    const auto inchesPart = readNumber(h2, separator);
     if (!inchesPart)
         return refuse(NoInches);
-    const auto poundsPart = readNumber(w1);
+    const auto poundsPart = readNumber(w1, separator);
     if (!poundsPart)
         return refuse(NoPounds);
-    const auto ounces = readNumber(w2);
+    const auto ounces = readNumber(w2, separator);
     if (!ounces)
         return refuse(NoOunces);
 
@@ -87,22 +87,22 @@ CalcOutcome calcUsStandard(std::u16string_view h1, std::u16string_view h2, std::
     const double square = metres * metres;
     const double pounds = *poundsPart + *ounces / OuncesPerPound;
     const double kilograms = pounds * KilogramsPerPound;
-    return conclude(inches, square, kilograms);
+    return conclude(inches, square, kilograms, separator);
 }
 
 } // namespace
 
-bool IsNumericText(std::u16string_view text)
+bool IsNumericText(std::u16string_view text, char16_t separator)
 {
-    return readNumber(text).has_value();
+    return readNumber(text, separator).has_value();
 }
 
-double TextToReal(std::u16string_view text)
+double TextToReal(std::u16string_view text, char16_t separator)
 {
-    return readNumber(text).value_or(std::numeric_limits<double>::quiet_NaN());
+    return readNumber(text, separator).value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
-std::u16string FormatResult(double index)
+std::u16string FormatResult(double index, char16_t separator)
 {
     // A sign, the 309 integer digits of the largest double, the point and two
     // decimals: to_chars cannot run out of room for any value.
@@ -114,11 +114,14 @@ std::u16string FormatResult(double index)
     // A tiny negative index rounds to zero, and zero has no sign.
     if (text == "-0.00")
         text.remove_prefix(1);
-    return std::u16string(text.begin(), text.end());
+    std::u16string result(text.begin(), text.end());
+    if (const auto point = result.find(u'.'); point != std::u16string::npos)
+        result[point] = usableSeparator(separator);
+    return result;
 }
 
 CalcOutcome CalcBmi(bool UnitSet, std::u16string_view h1, std::u16string_view h2,
-                    std::u16string_view w1, std::u16string_view w2)
+                    std::u16string_view w1, std::u16string_view w2, char16_t separator)
 {
-    return UnitSet ? calcMetric(h1, w1) : calcUsStandard(h1, h2, w1, w2);
+    return UnitSet ? calcMetric(h1, w1, separator) : calcUsStandard(h1, h2, w1, w2, separator);
 }

@@ -98,9 +98,21 @@ std::optional<double> readAscii(const char *first, const char *last)
 
 } // namespace
 
-std::optional<double> readNumber(std::u16string_view text)
+char16_t usableSeparator(char16_t separator)
+{
+    const bool control = separator < u' ' || separator == u'\x7F';
+    const bool surrogate = separator >= 0xD800 && separator <= 0xDFFF;
+    if (control || surrogate || isBlank(separator) || mayBePartOfNumber(separator))
+        return u'.';
+    return separator;
+}
+
+std::optional<double> readNumber(std::u16string_view text, char16_t separator)
 {
     text = trimBlanks(text);
+    // The locale's separator reads as ".", so that from_chars refuses a
+    // second separator of either kind.
+    separator = usableSeparator(separator);
 
     // Entries are short: narrow them on the stack, and only long ones on the heap.
     std::array<char, 64> shortCopy;
@@ -112,9 +124,12 @@ std::optional<double> readNumber(std::u16string_view text)
     }
 
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!mayBePartOfNumber(text[i]))
+        if (text[i] == separator)
+            narrow[i] = '.';
+        else if (mayBePartOfNumber(text[i]))
+            narrow[i] = static_cast<char>(text[i]);
+        else
             return std::nullopt;
-        narrow[i] = static_cast<char>(text[i]);
     }
     return readAscii(narrow, narrow + text.size());
 }

@@ -13,6 +13,10 @@ private slots:
     void calcBmi();
     void formatResult_data();
     void formatResult();
+    void separator_data();
+    void separator();
+    void formatWithSeparator_data();
+    void formatWithSeparator();
 };
 
 namespace
@@ -180,6 +184,84 @@ void BmiTest::formatResult()
     QFETCH(QString, text);
 
     QCOMPARE(QString::fromStdU16String(FormatResult(index)), text);
+}
+
+// The whole calculation with a locale's separator: the entries may use it in
+// place of ".", and the result is written with it.
+void BmiTest::separator_data()
+{
+    QTest::addColumn<bool>("unitSet");
+    QTest::addColumn<QString>("h1");
+    QTest::addColumn<QString>("h2");
+    QTest::addColumn<QString>("w1");
+    QTest::addColumn<QString>("w2");
+    QTest::addColumn<char16_t>("separator");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("resultText");
+
+    const auto row = [](const char *name, bool unitSet, const Entries &e, char16_t separator,
+                        const QString &message, const QString &resultText) {
+        QTest::newRow(name) << unitSet << e.h1 << e.h2 << e.w1 << e.w2 << separator << message
+                            << resultText;
+    };
+    row("comma weight", Metric, {"180", "", "75,5", ""}, u',', {}, "23,30");
+    row("point weight under comma", Metric, {"180", "", "75.5", ""}, u',', {}, "23,30");
+    row("comma exponent height", Metric, {"1,8e2", "", "75", ""}, u',', {}, "23,15");
+    row("comma negative weight", Metric, {"180", "", "-75", ""}, u',', {}, "-23,15");
+    row("comma tiny negative weight", Metric, {"180", "", "-0,0001", ""}, u',', {}, "0,00");
+    row("comma us", UsStandard, {"5", "10,5", "165,5", "0"}, u',', {}, "23,41");
+    row("comma grouping refused", Metric, {"180", "", "1.234,5", ""}, u',', NoKilograms, {});
+    row("two commas refused", Metric, {"180", "", "75,5,5", ""}, u',', NoKilograms, {});
+    row("comma ounces refused under point", UsStandard, {"5", "10", "165", "0,5"}, u'.', NoOunces,
+        {});
+    row("comma weight refused under point", Metric, {"180", "", "75,5", ""}, u'.', NoKilograms, {});
+    row("arabic separator", Metric, {"180", "", QString::fromUtf16(u"75\u066B5"), ""}, u'\u066B',
+        {}, QString::fromUtf16(u"23\u066B30"));
+    row("e taken as point", Metric, {"180", "", "7.55e1", ""}, u'e', {}, "23.30");
+}
+
+void BmiTest::separator()
+{
+    QFETCH(bool, unitSet);
+    QFETCH(QString, h1);
+    QFETCH(QString, h2);
+    QFETCH(QString, w1);
+    QFETCH(QString, w2);
+    QFETCH(char16_t, separator);
+    QFETCH(QString, message);
+    QFETCH(QString, resultText);
+
+    const CalcOutcome outcome = CalcBmi(unitSet, h1.toStdU16String(), h2.toStdU16String(),
+                                        w1.toStdU16String(), w2.toStdU16String(), separator);
+    QCOMPARE(QString::fromStdU16String(outcome.Message), message);
+    QCOMPARE(QString::fromStdU16String(outcome.ResultText), resultText);
+}
+
+void BmiTest::formatWithSeparator_data()
+{
+    QTest::addColumn<double>("index");
+    QTest::addColumn<char16_t>("separator");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("comma") << 23.148148148148145 << u',' << "23,15";
+    QTest::newRow("comma below one") << 0.5 << u',' << "0,50";
+    QTest::newRow("comma minus zero") << -0.0 << u',' << "0,00";
+    QTest::newRow("comma tiny negative") << -0.004 << u',' << "0,00";
+    QTest::newRow("comma negative") << -0.005 << u',' << "-0,01";
+    QTest::newRow("comma no grouping") << 1e20 << u',' << "100000000000000000000,00";
+    QTest::newRow("arabic separator") << 23.3 << u'\u066B' << QString::fromUtf16(u"23\u066B30");
+    QTest::newRow("minus taken as point") << -23.3 << u'-' << "-23.30";
+    QTest::newRow("digit taken as point") << 23.3 << u'0' << "23.30";
+    QTest::newRow("surrogate taken as point") << 23.3 << char16_t(0xDC00) << "23.30";
+}
+
+void BmiTest::formatWithSeparator()
+{
+    QFETCH(double, index);
+    QFETCH(char16_t, separator);
+    QFETCH(QString, text);
+
+    QCOMPARE(QString::fromStdU16String(FormatResult(index, separator)), text);
 }
 
 QTEST_GUILESS_MAIN(BmiTest)

@@ -18,6 +18,8 @@ class NumberTest : public QObject
 private slots:
     void reading_data();
     void reading();
+    void separators_data();
+    void separators();
 };
 
 namespace
@@ -31,6 +33,31 @@ void pass(const char *name, const QString &text, double value)
 void fail(const char *name, const QString &text)
 {
     QTest::newRow(name) << text << false << std::nan("");
+}
+
+void passWith(const char *name, char16_t separator, const QString &text, double value)
+{
+    QTest::newRow(name) << separator << text << true << value;
+}
+
+void failWith(const char *name, char16_t separator, const QString &text)
+{
+    QTest::newRow(name) << separator << text << false << std::nan("");
+}
+
+void checkReading(const std::u16string &entry, char16_t separator, bool numeric, double value)
+{
+    QCOMPARE(IsNumericText(entry, separator), numeric);
+
+    const double real = TextToReal(entry, separator);
+    if (numeric) {
+        // Exact, sign of zero included: QCOMPARE on doubles would be fuzzy.
+        QVERIFY2(std::bit_cast<quint64>(real) == std::bit_cast<quint64>(value),
+                 qPrintable(
+                     QString("read %1, expected %2").arg(real, 0, 'g', 17).arg(value, 0, 'g', 17)));
+    } else {
+        QVERIFY2(std::isnan(real), qPrintable(QString("read %1").arg(real, 0, 'g', 17)));
+    }
 }
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
@@ -149,18 +176,65 @@ void NumberTest::reading()
     QFETCH(bool, numeric);
     QFETCH(double, value);
 
-    const std::u16string entry = text.toStdU16String();
-    QCOMPARE(IsNumericText(entry), numeric);
+    checkReading(text.toStdU16String(), u'.', numeric, value);
+}
 
-    const double real = TextToReal(entry);
-    if (numeric) {
-        // Exact, sign of zero included: QCOMPARE on doubles would be fuzzy.
-        QVERIFY2(std::bit_cast<quint64>(real) == std::bit_cast<quint64>(value),
-                 qPrintable(
-                     QString("read %1, expected %2").arg(real, 0, 'g', 17).arg(value, 0, 'g', 17)));
-    } else {
-        QVERIFY2(std::isnan(real), qPrintable(QString("read %1").arg(real, 0, 'g', 17)));
-    }
+// A separator beside ".": it stands where "." may, once, and a character that
+// already has a meaning in a number cannot be one.
+void NumberTest::separators_data()
+{
+    QTest::addColumn<char16_t>("separator");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<double>("value");
+
+    passWith("comma decimal", u',', "75,5", 75.5);
+    passWith("comma first", u',', ",5", 0.5);
+    passWith("comma last", u',', "5,", 5.0);
+    passWith("minus comma", u',', "-0,5", -0.5);
+    passWith("comma exponent", u',', "1,8e2", 180.0);
+    passWith("comma before exponent", u',', "5,e1", 50.0);
+    passWith("point still reads", u',', "75.5", 75.5);
+    passWith("comma overflow", u',', "1,5e400", Infinity);
+    passWith("comma long fraction", u',', "0," + QString(19998, u'3'), 1.0 / 3.0);
+    failWith("comma alone", u',', ",");
+    failWith("minus comma alone", u',', "-,");
+    failWith("comma grouping with point", u',', "1.234,5");
+    failWith("point grouping with comma", u',', "1,234.5");
+    failWith("two commas", u',', "75,5,5");
+    failWith("point then comma", u',', "7.5,5");
+    failWith("comma in exponent", u',', "1e2,5");
+    failWith("blank grouping", u',', "1 234");
+    failWith("narrow no-break space grouping", u',', QString::fromUtf16(u"1\u202F234,5"));
+    failWith("another separator", u',', QString::fromUtf16(u"75\u066B5"));
+    passWith("arabic separator", u'\u066B', QString::fromUtf16(u"75\u066B5"), 75.5);
+    failWith("comma beside arabic separator", u'\u066B', "75,5");
+    passWith("point as separator", u'.', "75.5", 75.5);
+
+    // Taken as ".": none of these may change what a number is.
+    passWith("e keeps its exponent", u'e', "1e5", 1e5);
+    failWith("e is not a point", u'e', "1e5e5");
+    passWith("minus keeps its sign", u'-', "-1.5", -1.5);
+    failWith("minus is not a point", u'-', "1-5");
+    passWith("plus keeps its sign", u'+', "+1.5", 1.5);
+    passWith("digit keeps its value", u'0', "10.5", 10.5);
+    failWith("blank is not a point", u' ', "1 5");
+    failWith("tab is not a point", u'\t', "1\t5");
+    failWith("nul is not a point", u'\0', QString::fromUtf16(u"1\u00005", 3));
+    failWith("surrogate is not a point", char16_t(0xD800),
+             QString::fromUtf16(u"1\xD800"
+                                u"5",
+                                3));
+}
+
+void NumberTest::separators()
+{
+    QFETCH(char16_t, separator);
+    QFETCH(QString, text);
+    QFETCH(bool, numeric);
+    QFETCH(double, value);
+
+    checkReading(text.toStdU16String(), separator, numeric, value);
 }
 
 QTEST_GUILESS_MAIN(NumberTest)
