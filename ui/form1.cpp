@@ -316,7 +316,7 @@ void Form1::calcCmd_Click()
     const QString w1 = txtW1->text();
     const QString w2 = txtW2->text();
     const CalcOutcome outcome =
-        CalcBmi(UnitSet, u16View(h1), u16View(h2), u16View(w1), u16View(w2));
+        CalcBmi(UnitSet, u16View(h1), u16View(h2), u16View(w1), u16View(w2), numberSeparator);
     if (!outcome.Message.empty()) {
         showMessage(this, toQString(outcome.Message));
         return;

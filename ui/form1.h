@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decimalseparator.h"
+
 #include <QWidget>
 
 enum class EntryField;
@@ -16,7 +18,8 @@ class QPushButton;
 // design and the scale flag UnitSet, and its handlers only move texts between
 // the controls and the pure code: the scale button asks calc/scale.h which
 // scale comes next and what it shows, "Calculate!" hands the four entry texts
-// to CalcBmi (calc/bmi.h) and shows either its message, through the message
+// and the system locale's decimal separator (decimalseparator.h) to CalcBmi
+// (calc/bmi.h) and shows either its message, through the message
 // box of messagebox.h, or its result text, and each menu item names the kind
 // of entry it asks Module1::ShowInfo (info/module1.h) for, which stores that
 // entry and hands it to Form2 (form2.h) through the seam that this window
@@ -74,6 +77,8 @@ private:
     QWidget *Line1 = nullptr;
     PictureBox *Image1 = nullptr;
     Announcer *announcer = nullptr;
+    // Read once, when the window is made: numbers read and write alike all along.
+    const char16_t numberSeparator = systemDecimalSeparator();
     bool shownBefore = false;
     bool cutReportDue = false;
 };
