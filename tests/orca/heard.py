@@ -12,6 +12,10 @@ and the user switches windows as a window switcher does (--wm none leaves
 the window manager out, and the test then gives the focus as one would).
 --platform wayland runs it under weston, nested in the X server
 (Super+Tab switches windows).
+
+The last cases start the program anew under a German locale, as a user of
+a German desktop has it (Orca itself keeps its language): the result is
+heard with the comma it is written with.
 """
 
 import argparse
@@ -36,10 +40,15 @@ DISCLAIMER_SECOND_PARAGRAPH = (
 # "mark" starts what the case hears anew, "main" gives the main window the
 # focus as a window switcher does, "closed" waits for the window of that
 # title to go (and, with no window manager, gives the focus back as one
-# would).
+# would), "restart" ends the program and starts it again with these
+# changes to its environment.
 # "hear" lists utterances that must be said, in this order (a string is
 # one exact utterance, a compiled pattern matches one); "never" lists
 # patterns no utterance of the case may match.
+# A German desktop's locale; Qt reads numbers by it without the C library's
+# locale being generated.
+GERMAN = {"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"}
+
 CASES = [
     {"case": "window on start", "steps": [],
      "hear": ["Corvenna frame.", "Height in feet text."],
@@ -101,13 +110,20 @@ CASES = [
      "steps": [("key", "Tab"), ("mark", None), ("key", "space"),
                ("closed", "^DISCLAIMER!$")],
      "hear": ["Corvenna frame."]},
+    {"case": "started anew in German", "steps": [("restart", GERMAN)],
+     "hear": ["Corvenna frame.", "Height in feet text."]},
+    {"case": "result heard with the German comma",
+     "steps": [("key", "Tab Tab space Tab"), ("type", "75,5"),
+               ("key", "shift+Tab shift+Tab"), ("type", "180"),
+               ("key", "Tab Tab Tab Tab"), ("mark", None), ("key", "space")],
+     "hear": ["Body mass index 23,30."], "once": True},
 ]
 
 CASE_TIMEOUT = 30.0
 
 # What speech-dispatcher must have been handed, not only Orca's log.
 QUEUED_FOR_SPEECH = ["Body mass index 23.15.", "Shift to US Std. scale.",
-                     "alert Corvenna!"]
+                     "alert Corvenna!", "Body mass index 23,30."]
 
 
 def words(said):
@@ -135,19 +151,36 @@ def in_order(expected, said):
 class Program:
     def __init__(self, session, argv, platform, wm):
         self.session = session
+        self.argv = argv
         self.platform = platform
         self.wm = wm if platform == "xcb" else "none"
-        env = {}
+        self.env = {}
         if self.wm != "none":
             xsession.start_window_manager(session, self.wm)
         if platform == "wayland":
             self.compositor = start_weston(session)
-            env = {"QT_QPA_PLATFORM": "wayland",
-                   "WAYLAND_DISPLAY": self.compositor.socket}
-        self.process = session.start(argv, env=env)
+            self.env = {"QT_QPA_PLATFORM": "wayland",
+                        "WAYLAND_DISPLAY": self.compositor.socket}
+        self.process = session.start(argv, env=self.env)
         self.main_window = None
         # How far into the disclaimer's second paragraph the reading is.
         self.line_position = 0
+
+    def restart(self, env):
+        self.end()
+        self.main_window = None
+        self.process = self.session.start(self.argv,
+                                          env=dict(self.env, **env))
+
+    def end(self):
+        if self.process.poll() is not None:
+            raise TestFailure(f"the program ended (status "
+                              f"{self.process.returncode})")
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            raise TestFailure("the program did not end on SIGTERM") from None
 
     def step(self, action, argument):
         s = self.session
@@ -166,6 +199,8 @@ class Program:
                                            "_NET_ACTIVE_WINDOW", [2, 0, 0])
             else:
                 s.focus(self.x11_main_window())
+        elif action == "restart":
+            self.restart(argument)
         elif action == "closed":
             if self.platform != "wayland":
                 s.gone(argument)
@@ -239,14 +274,7 @@ def run(program, platform, wm):
                      lambda: text in session.queued(), CASE_TIMEOUT)
         print(f"speech-dispatcher queued {len(session.queued())} messages, "
               f"among them {QUEUED_FOR_SPEECH}")
-        if app.process.poll() is not None:
-            raise TestFailure(f"the program ended (status "
-                              f"{app.process.returncode})")
-        app.process.terminate()
-        try:
-            app.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            raise TestFailure("the program did not end on SIGTERM") from None
+        app.end()
 
 
 def main():

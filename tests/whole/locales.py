@@ -8,7 +8,7 @@ Every entry is typed with real key events (XTest keycodes) on the keyboard
 layout of the row's environment: each character by the key that makes it
 in that layout, as a user's keyboard sends it. Under the German layout the
 numeric keypad's decimal key, with Num Lock on, types "," and gives a
-number too."""
+number too. A pasted entry reads as the same text typed."""
 
 import argparse
 import os
@@ -18,7 +18,7 @@ import tempfile
 from Xlib import X, XK
 from Xlib.ext import xtest
 
-from corvenna_testing import form1, xsession
+from corvenna_testing import form1, xinput, xsession
 from corvenna_testing.xsession import TestFailure
 
 # Locales to generate: name, what `locale decimal_point` says in it.
@@ -32,9 +32,13 @@ class Keypad(str):
     keypad's decimal key, whatever that types in the layout."""
 
 
+class Pasted(str):
+    """Entry text pasted from the clipboard with Ctrl+V."""
+
+
 # name, metric?, entries, expected result text or BOX. 75.5 / (1.8 * 1.8)
-# = 23.302...; 75.5 / (1.7 * 1.7) = 26.124...; (165.5 + 0 / 16) * 0.4536
-# / (70.5 * 2.54 / 100)^2 = 23.411...
+# = 23.302...; 75.5 / (1.7 * 1.7) = 26.124...; 75.5 / (1.6 * 1.6) =
+# 29.492...; (165.5 + 0 / 16) * 0.4536 / (70.5 * 2.54 / 100)^2 = 23.411...
 POINT_ROWS = [
     ("metric 180 cm 75.5 kg", True, {"txtH1": "180", "txtW1": "75.5"},
      "23.30"),
@@ -43,6 +47,7 @@ POINT_ROWS = [
      {"txtH1": "5", "txtH2": "10.5", "txtW1": "165.5", "txtW2": "0"},
      "23.41"),
     ("US comma inches 10,5", False, {"txtH2": "10,5"}, BOX),
+    ("metric pasted weight 75,5", True, {"txtW1": Pasted("75,5")}, BOX),
 ]
 
 COMMA_ROWS = [
@@ -52,6 +57,8 @@ COMMA_ROWS = [
      "26,12"),
     ("metric grouped weight 1.075,5", True, {"txtW1": "1.075,5"}, BOX),
     ("metric two commas 75,5,5", True, {"txtW1": "75,5,5"}, BOX),
+    ("metric 160 cm pasted 75,5 kg", True,
+     {"txtH1": "160", "txtW1": Pasted("75,5")}, "29,49"),
     ("US 5 ft 10,5 in 165,5 lb 0 oz", False,
      {"txtH1": "5", "txtH2": "10,5", "txtW1": "165,5", "txtW2": "0"},
      "23,41"),
@@ -150,9 +157,13 @@ class TypedForm1(form1.Form1):
         self.keyboard = keyboard
 
     def set_text(self, control, text):
+        if isinstance(text, Pasted):
+            xinput.set_clipboard(self.session, text)
         self.go_to(control)
         self.session.key("ctrl+a")
-        if text:
+        if isinstance(text, Pasted):
+            self.session.key("ctrl+v")
+        elif text:
             self.keyboard.type(text)
         else:
             self.session.key("BackSpace")

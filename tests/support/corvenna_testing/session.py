@@ -20,7 +20,11 @@ from .xinput import XInput
 # Variables of the machine's desktop that would move a program elsewhere
 # or change its looks; a session leaves them out.
 DESKTOP_VARIABLES = ("WAYLAND_DISPLAY", "QT_SCALE_FACTOR",
-                     "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP")
+                     "QT_QPA_PLATFORMTHEME", "XDG_CURRENT_DESKTOP",
+                     "LC_ALL", "LC_NUMERIC")
+# The machine's locale would decide how numbers read and are written; a
+# test that means another one sets it.
+SESSION_LOCALE = {"LANG": "C.UTF-8"}
 
 
 class XSession(XInput):
@@ -70,6 +74,7 @@ class XSession(XInput):
             self.env["XAUTHORITY"] = authority
         for variable in DESKTOP_VARIABLES:
             self.env.pop(variable, None)
+        self.env.update(SESSION_LOCALE)
         if self.accessibility:
             self.start_session_bus()
             self.env.update(buses.ACCESSIBILITY_ON)
