@@ -4,7 +4,8 @@ Everything here goes through AT-SPI, the way Orca would: the controls are
 found by role and accessible name, fields are filled through the editable
 text interface and buttons and menu items are pressed through their
 actions. The script prints what a screen reader would announce for each
-control it reads.
+control it reads. A second program, started under a German locale, shows
+and announces its result with a comma.
 
 Run with Debian's /usr/bin/python3 (pyatspi imports only there).
 """
@@ -281,6 +282,22 @@ def run(program):
             raise TestFailure("the program did not end when its window "
                               "closed") from None
         check(code == 0, f"the program ended with status {code}")
+        # pyatspi keeps its first buses: the same session, a new program.
+        check_german(session, program)
+
+
+def check_german(session, program):
+    """Under a German locale the result box and what it announces carry
+    the comma the index is written with."""
+    process = session.start([program], env={"LANG": "de_DE.UTF-8",
+                                            "LC_ALL": "de_DE.UTF-8"})
+    reader = Reader(process)
+    frame = reader.window(re.compile(r"Corvenna"), START_TIMEOUT)
+    switch_to_metric(reader, frame)
+    calculate(reader, frame, [("Height in centimetres", "180"),
+                              ("Weight in kilograms", "75,5")], "23,30")
+    process.terminate()
+    process.wait(timeout=START_TIMEOUT)
 
 
 def main():
