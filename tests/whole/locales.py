@@ -108,7 +108,7 @@ class Keyboard:
 
     def __init__(self, session):
         self.d = session.xdisplay
-        self.shift = self.keycode("Shift_L")
+        self.shift, _ = self.keycode("Shift_L")
 
     def keycode(self, name, keysym=None):
         """The key that gives the keysym without Shift (level 0) or with
@@ -116,7 +116,7 @@ class Keyboard:
         keysym = keysym or XK.string_to_keysym(name)
         for code, index in self.d.keysym_to_keycodes(keysym):
             if index in (0, 1):
-                return code if name == "Shift_L" else (code, index == 1)
+                return code, index == 1
         raise TestFailure(f"no key types {name!r} in this layout")
 
     def press(self, code, shifted=False):
