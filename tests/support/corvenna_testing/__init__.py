@@ -12,7 +12,7 @@ outside, one module per concern:
   memory      peak resident memory (VmHWM)
   desktops    the window managers and Wayland compositors, a private desktop
   accessible  the accessible tree over AT-SPI, as a screen reader reads it
-  design      the windows' geometry in twips, from design.txt
+  design      the windows' geometry in twips, from ui/design.h
   form1       the driver of the main window Form1
   installed   what the installation put beside the program: its desktop entry
   xsession    the names a whole-program test uses, in one namespace

@@ -5,7 +5,7 @@ clipboard, answer a message box.
 A control is reached the way a user with a mouse and a keyboard does it:
 one click into txtH1, whose place follows from the design, then Tab along
 the window's focus order. The window is drawn at the design's client area
-(design.txt) times a layout factor, below a menu bar. The same steps work
+(ui/design.h) times a layout factor, below a menu bar. The same steps work
 with or without a window manager.
 """
 
