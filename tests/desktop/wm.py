@@ -35,8 +35,7 @@ class Run:
         self.shots = []
 
     def check(self, what, condition, detail):
-        form1.check(self.failures, f"{self.wm}: {what} ({detail})",
-                    bool(condition), True)
+        xsession.holds(self.failures, f"{self.wm}: {what}", condition, detail)
 
     def shot(self, name):
         """A picture of the screen once it has stopped changing: mutter
@@ -391,10 +390,10 @@ def main():
         main_window.calculate()
         result = main_window.read("txtResult")
         run.shot("calculated")
-        form1.check(run.failures, f"{args.wm}: result after it all",
-                    result, "23.15")
+        xsession.check(run.failures, f"{args.wm}: result after it all",
+                       result, "23.15")
         print("screenshots: " + " ".join(run.shots))
-    form1.conclude(run.failures)
+    xsession.conclude(run.failures)
 
 
 if __name__ == "__main__":

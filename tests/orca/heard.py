@@ -19,7 +19,7 @@ import re
 import subprocess
 
 from corvenna_testing import xsession
-from orcasession import OrcaSession, start_weston
+from orcasession import OrcaSession
 from corvenna_testing.xsession import TestFailure, run_test, wait_for
 
 KEY_ECHO = re.compile(r"^(tab|left shift|left alt|space|return|down|up|"
@@ -141,7 +141,7 @@ class Program:
         if self.wm != "none":
             xsession.start_window_manager(session, self.wm)
         if platform == "wayland":
-            self.compositor = start_weston(session)
+            self.compositor = xsession.start_weston(session)
             env = {"QT_QPA_PLATFORM": "wayland",
                    "WAYLAND_DISPLAY": self.compositor.socket}
         self.process = session.start(argv, env=env)

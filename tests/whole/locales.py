@@ -60,9 +60,9 @@ def generate_locales(directory):
 def run_in(session, program, env, scale, label, failures):
     window = form1.start(session, program, env)
     factor = window.layout_factor()
-    form1.check(failures,
-                f"{label}: layout factor {factor:.2f} is at least {scale}",
-                factor >= scale, True)
+    xsession.check(failures,
+                   f"{label}: layout factor {factor:.2f} is at least {scale}",
+                   factor >= scale, True)
     form1.run_calculations(window, CALCULATIONS, failures, f"{label}, ")
     window.close_and_check_exit(failures, f"{label}: exit status")
 
@@ -74,16 +74,13 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="corvenna-locales-") as locales:
         generate_locales(locales)
-        for label, env, scale in ENVIRONMENTS:
+
+        def run(label, env, scale):
             with xsession.XSession() as session:
-                env = dict(env, LOCPATH=locales)
-                try:
-                    run_in(session, args.program, env, scale, label,
-                           failures)
-                except TestFailure as failure:
-                    failures.append(str(failure))
-                    print(f"FAIL {failures[-1]}")
-    form1.conclude(failures)
+                run_in(session, args.program, dict(env, LOCPATH=locales),
+                       scale, label, failures)
+        xsession.each_row(failures, ENVIRONMENTS, run)
+    xsession.conclude(failures)
 
 
 if __name__ == "__main__":
