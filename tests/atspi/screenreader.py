@@ -96,8 +96,8 @@ def check_focusable_named(window):
         state = node.getState()
         if state.contains(pyatspi.STATE_FOCUSABLE) and showing(node):
             require(node.name.strip() != "",
-                  f"in {window.name!r}, a focusable {role(node)} has no "
-                  f"accessible name")
+                    f"in {window.name!r}, a focusable {role(node)} has no "
+                    f"accessible name")
 
 
 def check_named_controls(reader, frame):
@@ -107,7 +107,7 @@ def check_named_controls(reader, frame):
         require(text_of(field) == "0", f"{name!r} starts as {text_of(field)!r}")
     result = reader.one(frame, "text", RESULT_FIELD)
     require(text_of(result) == "Result:",
-          f"the result box starts as {text_of(result)!r}")
+            f"the result box starts as {text_of(result)!r}")
     for name in ("Shift to metric scale", "Calculate!"):
         reader.one(frame, "push button", name)
     for name in US_LABELS:
@@ -123,11 +123,11 @@ def check_banner(frame):
               if role(n) in ("image", "label") and showing(n)
               and n.name not in US_LABELS]
     require(len(others) == 1,
-          f"expected the banner beside the captions, found "
-          f"{[(role(n), n.name) for n in others]}")
+            f"expected the banner beside the captions, found "
+            f"{[(role(n), n.name) for n in others]}")
     words = (others[0].name + " " + others[0].description).split()
     require(len(words) >= 3,
-          f"the banner's description {' '.join(words)!r} says too little")
+            f"the banner's description {' '.join(words)!r} says too little")
     print(f"    banner: {role(others[0])} {' '.join(words)!r}")
 
 
@@ -139,7 +139,7 @@ def check_access_keys(reader, frame):
         binding = found["Press"][1]
         print(f"    menu item {name!r}: key binding {binding!r}")
         require(re.fullmatch(rf"(?i)(alt\+|<alt>){letter}", binding),
-              f"menu item {name!r} offers key {binding!r}, not Alt+{letter}")
+                f"menu item {name!r} offers key {binding!r}, not Alt+{letter}")
 
 
 def calculate(reader, frame, entries, expected):
@@ -168,7 +168,7 @@ def check_announced(frame, text):
     require(len(notes) == 1, f"{len(notes)} notifications {text!r}")
     note = notes[0]
     require(role(note.parent) == "status bar",
-          f"the notification stands in a {role(note.parent)}")
+            f"the notification stands in a {role(note.parent)}")
 
 
 def switch_to_metric(reader, frame):
@@ -189,7 +189,7 @@ def switch_to_metric(reader, frame):
         frame.clear_cache()
         require(not [n for n in descendants(frame)
                    if n.name == gone and showing(n)],
-              f"the label {gone!r} is still showing in the metric scale")
+                f"the label {gone!r} is still showing in the metric scale")
 
 
 def check_message_box(reader, frame):
@@ -206,7 +206,7 @@ def check_message_box(reader, frame):
     reader.window_gone(re.compile(r"Corvenna!"))
     after = text_of(reader.one(frame, "text", RESULT_FIELD))
     require(after == before, f"the result box changed from {before!r} to "
-          f"{after!r} on a failed calculation")
+            f"{after!r} on a failed calculation")
 
 
 def lines_of(text):
@@ -219,8 +219,8 @@ def check_info_window(reader, frame, row):
     press(reader.one(frame, "menu item", row["item"]))
     window = reader.window(row["caption"])
     require(role(window) == "frame",
-          f"the {row['row']} window is a {role(window)}, which a screen "
-          f"reader does not announce as the program's window")
+            f"the {row['row']} window is a {role(window)}, which a screen "
+            f"reader does not announce as the program's window")
     announce(f"information window ({row['row']})", window)
     check_focusable_named(window)
     window.clear_cache()
@@ -232,10 +232,10 @@ def check_info_window(reader, frame, row):
              quietly(lambda: focused(boxes[0])), ACTION_TIMEOUT)
     lines = lines_of(text_of(boxes[0]))
     require(len(lines) == row["lines"],
-          f"the {row['row']} text has {len(lines)} lines, not {row['lines']}")
+            f"the {row['row']} text has {len(lines)} lines, not {row['lines']}")
     if row["first"] is not None:
         require(lines[0] == row["first"],
-              f"the {row['row']} text starts {lines[0]!r}")
+                f"the {row['row']} text starts {lines[0]!r}")
     require(lines[-1] == row["last"], f"the {row['row']} text ends {lines[-1]!r}")
     print(f"    {row['row']}: {window.name!r}, {len(lines)} lines")
     press(reader.one(window, "push button", "OK!"))
@@ -252,11 +252,11 @@ def run(program):
         # A dialog would be announced as waiting for an answer, and counted
         # as an unfocused dialog whenever the information window is open.
         require(role(frame) == "frame",
-              f"the main window is a {role(frame)}, not a frame: screen "
-              f"readers do not announce it as the program's window")
+                f"the main window is a {role(frame)}, not a frame: screen "
+                f"readers do not announce it as the program's window")
         for window in reader.top_levels():
             require(role(window) in TOP_LEVEL_ROLES,
-                  f"top-level {window.name!r} is a {role(window)}")
+                    f"top-level {window.name!r} is a {role(window)}")
         announce("main window, US standard scale", frame)
         check_named_controls(reader, frame)
         check_access_keys(reader, frame)
@@ -268,7 +268,7 @@ def run(program):
         switch_to_metric(reader, frame)
         announce("main window, metric scale", frame)
         require(text_of(reader.one(frame, "text", RESULT_FIELD)) == "27.19",
-              "the scale switch changed the result box")
+                "the scale switch changed the result box")
         calculate(reader, frame, [("Height in centimetres", "180"),
                                   ("Weight in kilograms", "75")], "23.15")
         check_message_box(reader, frame)

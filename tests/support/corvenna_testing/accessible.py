@@ -58,7 +58,7 @@ class Reader:
 
     def _find_app(self):
         require(self.process.poll() is None,
-              f"the program ended at start (status {self.process.returncode})")
+                f"the program ended at start (status {self.process.returncode})")
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.get_process_id() == self.process.pid:
                 return app
@@ -89,8 +89,8 @@ class Reader:
         found = [n for n in descendants(root)
                  if role(n) == wanted_role and n.name == name and showing(n)]
         require(len(found) == 1,
-              f"expected one showing {wanted_role} named {name!r}, "
-              f"found {len(found)}")
+                f"expected one showing {wanted_role} named {name!r}, "
+                f"found {len(found)}")
         return found[0]
 
 
@@ -102,10 +102,10 @@ def text_of(node):
 
 def set_text(node, value):
     require(node.getState().contains(pyatspi.STATE_EDITABLE),
-          f"{node.name!r} is not editable")
+            f"{node.name!r} is not editable")
     node.queryEditableText().setTextContents(value)
     require(text_of(node) == value,
-          f"{node.name!r} reads {text_of(node)!r} after setting {value!r}")
+            f"{node.name!r} reads {text_of(node)!r} after setting {value!r}")
 
 
 def actions(node):
