@@ -16,6 +16,8 @@ outside, one module per concern, each helper in one of them:
   desktops    the window managers, weston and sway, a private desktop, the
               fontconfig variables passed on to a clean environment
   accessible  the accessible tree over AT-SPI, as a screen reader reads it
+  orcasession OrcaSession: an XSession with speech-dispatcher and Orca,
+              and what Orca says
   design      the windows' geometry in twips, from ui/design.h
   form1       the driver of the main window Form1; started(), the program
               stopped at the end of a block

@@ -20,8 +20,9 @@ import re
 import subprocess
 import time
 
-from corvenna_testing.xsession import (TestFailure, XSession, need,
-                                       private_desktop_env, wait_for)
+from .checks import TestFailure, need, wait_for
+from .desktops import private_desktop_env
+from .session import XSession
 
 ORCA_START_TIMEOUT = 60.0
 
