@@ -173,10 +173,7 @@ class Run:
             self.alive(f"while waiting for {name}")
             picture[0] = self.output.pixels()
             return probe(picture[0])
-        try:
-            wait_for(name, attempt, STEP_TIMEOUT, interval=0.2)
-        except TestFailure:
-            pass
+        xsession.comes_true(name, attempt, STEP_TIMEOUT, interval=0.2)
         self.alive(f"in {name}")
         return picture[0]
 
@@ -281,13 +278,11 @@ def keys_open_info(run, frame, after):
     no click, opens the information window from it. weston hands the
     keyboard on once a closed window has faded out, which takes a moment.
     Returns the information window's area."""
-    try:
-        wait_for("the main window to be active", accessible.quietly(
-            lambda: frame.getState().contains(
-                pyatspi.STATE_ACTIVE)), STEP_TIMEOUT)
-        active = True
-    except TestFailure:
-        active = False
+    active = xsession.comes_true(
+        "the main window to be active",
+        accessible.quietly(
+            lambda: frame.getState().contains(pyatspi.STATE_ACTIVE)),
+        STEP_TIMEOUT)
     run.check(f"keyboard kept after {after}: the main window is active",
               active, "its state over the accessibility bus")
     run.output.key("alt+d")
@@ -445,13 +440,12 @@ def main():
             session.xdotool("type", "--delay", 5, "75")
             output.key("Tab", "Tab", "space")  # Calculate!
             result = reader.one(frame, "text", RESULT_FIELD)
-            try:
-                wait_for("the result box to read 23.15", accessible.quietly(
+            xsession.comes_true(
+                "the result box to read 23.15",
+                accessible.quietly(
                     lambda: accessible.text_of(result) == "23.15"),
-                    STEP_TIMEOUT)
-                got = "23.15"
-            except TestFailure:
-                got = accessible.text_of(result)
+                STEP_TIMEOUT)
+            got = accessible.text_of(result)
             run.check("a calculation after it all", got == "23.15",
                       f"the result box reads {got!r}")
             run.look("calculated")

@@ -1,9 +1,10 @@
 """What Corvenna's tests and benchmarks use to run the program from
 outside, one module per concern, each helper in one of them:
 
-  checks      TestFailure, need, wait_for; check, holds and conclude for a
-              list of checks, require for a step that must work, each_row
-              for the rows of a table, run_test for a script's main()
+  checks      TestFailure, need, wait_for and comes_true; check, holds and
+              conclude for a list of checks, require for a step that must
+              work, each_row for the rows of a table, run_test for a
+              script's main()
   xserver     Xvfb on a display of its own choosing, cookies, stopping
   buses       the private session bus and the accessibility bus
   session     XSession: the X server, its buses and the programs started

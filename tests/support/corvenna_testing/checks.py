@@ -31,6 +31,16 @@ def wait_for(what, probe, timeout=20.0, interval=0.05):
         time.sleep(interval)
 
 
+def comes_true(what, probe, timeout=20.0, interval=0.05):
+    """wait_for() for something that may fairly not happen: whether it did
+    in time."""
+    try:
+        wait_for(what, probe, timeout, interval)
+    except TestFailure:
+        return False
+    return True
+
+
 def check(failures, what, got, expected):
     """Print one check's outcome; a failed one is added to failures."""
     line = f"{what}: got {got!r}, expected {expected!r}"

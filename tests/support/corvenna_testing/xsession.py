@@ -4,8 +4,8 @@ xsession.XSession, xsession.check, xsession.window_property... The modules
 of the package import from each other; the scripts reach these names only
 through here (and the main window's driver through form1)."""
 
-from .checks import (TestFailure, check, conclude, each_row, holds, need,
-                     require, run_test, wait_for)
+from .checks import (TestFailure, check, comes_true, conclude, each_row,
+                     holds, need, require, run_test, wait_for)
 from .desktops import (WAYLAND_COMPOSITORS, WESTON_BACKGROUND,
                        WINDOW_MANAGERS, Sway, compositor_argv, font_env,
                        private_desktop_env, start_weston,
@@ -19,7 +19,7 @@ from .windows import (atom_names, frame_window, iconic, minimise, outer_rect,
 from .xinput import set_clipboard
 
 __all__ = [
-    "TestFailure", "check", "conclude", "each_row", "holds", "need",
+    "TestFailure", "check", "comes_true", "conclude", "each_row", "holds", "need",
     "require", "run_test", "wait_for",
     "WAYLAND_COMPOSITORS", "WESTON_BACKGROUND", "WINDOW_MANAGERS", "Sway",
     "compositor_argv", "font_env", "private_desktop_env", "start_weston",
