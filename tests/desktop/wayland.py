@@ -435,9 +435,9 @@ def main():
                     pyatspi.STATE_ACTIVE)), STEP_TIMEOUT)
             output.key("Tab", "Tab", "space")  # the scale button
             output.key("shift+Tab", "ctrl+a")
-            session.xdotool("type", "--delay", 5, "180")
+            session.type("180")
             output.key("Tab", "Tab", "ctrl+a")
-            session.xdotool("type", "--delay", 5, "75")
+            session.type("75")
             output.key("Tab", "Tab", "space")  # Calculate!
             result = reader.one(frame, "text", RESULT_FIELD)
             xsession.comes_true(
@@ -455,7 +455,7 @@ def main():
             # keeps the last result.
             output.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
                        "ctrl+a")
-            session.xdotool("type", "--delay", 5, "abc")
+            session.type("abc")
             output.key("Tab", "Tab", "Tab", "Tab", "space")  # Calculate!
             box = reader.window(re.compile("Corvenna!"))
             prompt = "You didnt enter a numerical value for height (centimeters)"

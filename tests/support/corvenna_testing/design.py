@@ -21,12 +21,14 @@ def read(path=SOURCE):
     per_pixel, forms, form = None, {}, None
     with open(path, encoding="utf-8") as source:
         for number, line in enumerate(source, 1):
-            line = line.strip()
+            line = line.split("//", 1)[0].strip()
             if match := PER_PIXEL.match(line):
                 per_pixel = int(match.group(1))
             elif match := FORM.match(line):
                 form = forms.setdefault(match.group(1), {})
-            elif line.startswith("inline constexpr Twips "):
+            elif "constexpr" in line:
+                # A constant in another form would be one the forms use
+                # and the tests do not see.
                 match = ROW.match(line)
                 if not match or form is None:
                     raise ValueError(f"{path}:{number}: not a design row "

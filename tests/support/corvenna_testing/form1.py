@@ -90,8 +90,7 @@ class Form1:
         self.go_to(control)
         self.session.key("ctrl+a")
         if text:
-            # "--": a text such as "-75" is not an option of xdotool.
-            self.session.xdotool("type", "--delay", 5, "--", text)
+            self.session.type(text)
         else:
             self.session.key("BackSpace")
 
