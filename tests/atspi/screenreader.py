@@ -11,7 +11,6 @@ Run with Debian's /usr/bin/python3 (pyatspi imports only there).
 
 import argparse
 import re
-import subprocess
 
 import os
 
@@ -23,7 +22,7 @@ from corvenna_testing.accessible import (ACTION_TIMEOUT, START_TIMEOUT,
                                          set_text, showing, text_of)
 from corvenna_testing.form1 import RESULT_FIELD
 from corvenna_testing.xsession import (TestFailure, XSession, require,
-                                       run_test, wait_for)
+                                       run_test, wait_exit, wait_for)
 
 TOP_LEVEL_ROLES = {"frame", "dialog", "window", "alert"}
 
@@ -276,11 +275,7 @@ def run(program):
             check_info_window(reader, frame, row)
 
         session.close(session.window("^Corvenna$"))
-        try:
-            code = process.wait(timeout=START_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise TestFailure("the program did not end when its window "
-                              "closed") from None
+        code = wait_exit(process, "its window was closed", START_TIMEOUT)
         require(code == 0, f"the program ended with status {code}")
 
 

@@ -16,11 +16,10 @@ Run with Debian's /usr/bin/python3 (python3-xlib imports only there).
 import argparse
 import os
 import re
-import subprocess
 import sys
 
 from corvenna_testing.xsession import (TestFailure, XSession, require,
-                                       run_test, wait_for)
+                                       run_test, wait_exit, wait_for)
 
 # Under valgrind the window maps after about 5 s here; a small or busy
 # machine may take several times as long.
@@ -197,11 +196,8 @@ def run(program, valgrind, suppressions):
         session = Session(x, process)
         drive(session)
         x.close(session.main)
-        try:
-            code = process.wait(timeout=START_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise TestFailure("the program did not end when its main "
-                              "window closed") from None
+        code = wait_exit(process, "its main window was closed",
+                         START_TIMEOUT)
         with open(log_path, encoding="utf-8", errors="replace") as report:
             log = report.read()
     print("valgrind summary:")
