@@ -1,5 +1,7 @@
 #include "entrybox.h"
 
+#include "textcut.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,7 +12,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
-#include <algorithm>
 
 void EntryBox::insertFitting(const QString &text)
 {
@@ -19,11 +20,7 @@ void EntryBox::insertFitting(const QString &text)
         insert(text);
         return;
     }
-    qsizetype kept = std::max<qsizetype>(room, 0);
-    // Half a character would not read as any character.
-    if (kept > 0 && text.at(kept - 1).isHighSurrogate())
-        --kept;
-    insert(text.left(kept));
+    insert(cutToFit(text, room));
     emit inputRejected();
 }
 

@@ -169,14 +169,15 @@ void Form1::createControls()
 
     client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setFixedSize(twips.size(3735, 3360));
+    client->setFixedSize(twips.size(design::Form1::client));
     QPalette colours = client->palette();
     colours.setColor(QPalette::Window, systemColor(1, colours));
     colours.setColor(QPalette::WindowText, systemColor(14, colours));
     client->setPalette(colours);
     client->setAutoFillBackground(true);
 
-    Label1 = newLabel(client, "Label1", QStringLiteral("Corvenna"), twips.rect(120, 0, 3480, 360));
+    Label1 =
+        newLabel(client, "Label1", QStringLiteral("Corvenna"), twips.rect(design::Form1::Label1));
     // MS Sans Serif is a Windows bitmap font that Linux does not have; the
     // platform's own sans serif family at the design's size keeps the title's
     // proportion to the rest of the window.
@@ -187,33 +188,35 @@ void Form1::createControls()
     setAutoSizeCaption(*Label1, Label1->text());
 
     unitshiftCmd = newButton(client, "unitshiftCmd", toQString(us.ButtonCaption),
-                             twips.rect(720, 480, 2175, 375));
-    Label2 = newLabel(client, "Label2", QStringLiteral("Height"), twips.rect(120, 960, 615, 255));
-    txtH1 = newTextBox(client, "txtH1", QStringLiteral("0"), twips.rect(720, 960, 855, 285));
+                             twips.rect(design::Form1::unitshiftCmd));
+    Label2 =
+        newLabel(client, "Label2", QStringLiteral("Height"), twips.rect(design::Form1::Label2));
+    txtH1 = newTextBox(client, "txtH1", QStringLiteral("0"), twips.rect(design::Form1::txtH1));
     lblA =
-        newAutoSizeLabel(client, "lblA", toQString(us.HeightUnit), twips.rect(1680, 960, 270, 195));
-    txtH2 = newTextBox(client, "txtH2", QStringLiteral("0"), twips.rect(2160, 960, 735, 285));
-    lblB = newAutoSizeLabel(client, "lblB", toQString(InchesUnit), twips.rect(3000, 960, 465, 195));
-    Label5 = newLabel(client, "Label5", QStringLiteral("Weight"), twips.rect(120, 1320, 615, 255));
-    txtW1 = newTextBox(client, "txtW1", QStringLiteral("0"), twips.rect(720, 1320, 855, 285));
-    lblC = newAutoSizeLabel(client, "lblC", toQString(us.WeightUnit),
-                            twips.rect(1680, 1320, 195, 195));
-    txtW2 = newTextBox(client, "txtW2", QStringLiteral("0"), twips.rect(2160, 1320, 735, 285));
-    lblD =
-        newAutoSizeLabel(client, "lblD", toQString(OuncesUnit), twips.rect(3000, 1320, 165, 195));
-    Label3 = newLabel(client, "Label3", QStringLiteral("BMI:"), twips.rect(120, 1800, 375, 255));
-    txtResult =
-        newTextBox(client, "txtResult", QStringLiteral("Result:"), twips.rect(720, 1800, 855, 285));
+        newAutoSizeLabel(client, "lblA", toQString(us.HeightUnit), twips.rect(design::Form1::lblA));
+    txtH2 = newTextBox(client, "txtH2", QStringLiteral("0"), twips.rect(design::Form1::txtH2));
+    lblB = newAutoSizeLabel(client, "lblB", toQString(InchesUnit), twips.rect(design::Form1::lblB));
+    Label5 =
+        newLabel(client, "Label5", QStringLiteral("Weight"), twips.rect(design::Form1::Label5));
+    txtW1 = newTextBox(client, "txtW1", QStringLiteral("0"), twips.rect(design::Form1::txtW1));
+    lblC =
+        newAutoSizeLabel(client, "lblC", toQString(us.WeightUnit), twips.rect(design::Form1::lblC));
+    txtW2 = newTextBox(client, "txtW2", QStringLiteral("0"), twips.rect(design::Form1::txtW2));
+    lblD = newAutoSizeLabel(client, "lblD", toQString(OuncesUnit), twips.rect(design::Form1::lblD));
+    Label3 = newLabel(client, "Label3", QStringLiteral("BMI:"), twips.rect(design::Form1::Label3));
+    txtResult = newTextBox(client, "txtResult", QStringLiteral("Result:"),
+                           twips.rect(design::Form1::txtResult));
     txtResult->setAccessibleName(QStringLiteral("Body mass index"));
     QPalette resultColours = txtResult->palette();
     resultColours.setColor(QPalette::Base, systemColor(19, resultColours));
     txtResult->setPalette(resultColours);
     calcCmd = newButton(client, "calcCmd", QStringLiteral("Calculate!"),
-                        twips.rect(1800, 1800, 1095, 375));
+                        twips.rect(design::Form1::calcCmd));
 
     Line1 = new QWidget(client);
     Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setGeometry(0, twips.px(2400), twips.px(3720), 2);
+    Line1->setGeometry(twips.px(design::Form1::Line1.left), twips.px(design::Form1::Line1.top),
+                       twips.px(design::Form1::Line1.width), 2);
     QPalette lineColours = Line1->palette();
     lineColours.setColor(QPalette::Window, systemColor(0, lineColours));
     Line1->setPalette(lineColours);
@@ -221,7 +224,7 @@ void Form1::createControls()
 
     Image1 = new PictureBox(client);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(twips.rect(60, 2520, 3600, 810));
+    Image1->setGeometry(twips.rect(design::Form1::Image1));
     Image1->setPicture(bannerPicture(), {bannerPicture2x(), bannerPicture3x()});
     Image1->setAccessibleName(QStringLiteral(
         "BMI scale: below 20 below average, 20 to 30 average, above 30 above average"));

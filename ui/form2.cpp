@@ -40,11 +40,11 @@ Form2::Form2(const InfoEntry &Entry) : QWidget(nullptr, Qt::Window)
     setAutoFillBackground(true);
 
     const TwipsLayout twips = layoutFor(font());
-    resize(twips.size(4710, 3195));
+    resize(twips.size(design::Form2::client));
 
     Text1 = new InfoTextBox(InfoBoxLimit, this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setGeometry(twips.rect(0, 0, 4695, 2655));
+    Text1->setGeometry(twips.rect(design::Form2::Text1));
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab leaves the box for the button, as in the design's text boxes.
@@ -57,7 +57,7 @@ Form2::Form2(const InfoEntry &Entry) : QWidget(nullptr, Qt::Window)
     Command1 = new QPushButton(QStringLiteral("OK!"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAutoDefault(false);
-    Command1->setGeometry(twips.rect(1680, 2760, 1335, 375));
+    Command1->setGeometry(twips.rect(design::Form2::Command1));
     connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
 
     setTabOrder(Text1, Command1);

@@ -1,5 +1,7 @@
 #include "infotextbox.h"
 
+#include "textcut.h"
+
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,10 +27,6 @@ void InfoTextBox::insertFromMimeData(const QMimeData *source)
         QPlainTextEdit::insertFromMimeData(source);
         return;
     }
-    qsizetype fits = room;
-    // Half a character would not read as any character.
-    if (fits > 0 && text.at(fits - 1).isHighSurrogate())
-        --fits;
-    insertPlainText(text.left(fits));
+    insertPlainText(cutToFit(text, room));
     emit inputRejected();
 }

@@ -27,9 +27,14 @@ QRect TwipsLayout::rect(int left, int top, int width, int height) const
     return QRect(x, y, px(left + width) - x, px(top + height) - y);
 }
 
-QSize TwipsLayout::size(int width, int height) const
+QRect TwipsLayout::rect(const design::Twips &box) const
 {
-    return QSize(px(width), px(height));
+    return rect(box.left, box.top, box.width, box.height);
+}
+
+QSize TwipsLayout::size(const design::Twips &box) const
+{
+    return QSize(px(box.width), px(box.height));
 }
 
 TwipsLayout layoutFor(const QFont &font)

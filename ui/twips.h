@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design.h"
+
 #include <QRect>
 #include <QSize>
 
@@ -10,7 +12,7 @@ class QFontMetricsF;
 // This turns the design's numbers into Qt's logical pixels, grown as a whole
 // where the platform's font is larger than the design's.
 
-inline constexpr int TwipsPerPixel = 15;
+inline constexpr int TwipsPerPixel = design::twipsPerPixel;
 
 // The font the design was laid out for, MS Sans Serif 8 pt at 96 dpi, has
 // dialog base units of 6 px (average letter width) by 13 px (line height).
@@ -28,7 +30,9 @@ struct TwipsLayout {
 
     int px(int twips) const;
     QRect rect(int left, int top, int width, int height) const;
-    QSize size(int width, int height) const;
+    QRect rect(const design::Twips &box) const;
+    // The size of a box, for a window's client area.
+    QSize size(const design::Twips &box) const;
 };
 
 TwipsLayout layoutFor(const QFont &font);

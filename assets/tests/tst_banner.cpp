@@ -1,4 +1,5 @@
 #include "assets/pictures.h"
+#include "bannerfacts.h"
 
 #include <QImage>
 #include <QList>
@@ -40,22 +41,8 @@ private:
 namespace
 {
 
-constexpr QRgb black = qRgb(0, 0, 0);
-constexpr QRgb white = qRgb(255, 255, 255);
-constexpr QRgb red = qRgb(255, 0, 0);
-constexpr QRgb orange = qRgb(255, 153, 52);
-constexpr QRgb green = qRgb(0, 153, 51);
-constexpr QRgb darkRed = qRgb(196, 19, 35);
-
-constexpr int barTop = 16;
-constexpr int barBottom = 29;
 constexpr int greenFirst = 75;
 constexpr int greenLast = 164;
-
-QRgb at(const QImage &image, int x, int y)
-{
-    return image.pixel(x, y) | 0xff000000u;
-}
 
 // A white figure or word: its pixels, joined through edges and corners.
 struct Shape {

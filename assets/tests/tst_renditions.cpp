@@ -1,4 +1,5 @@
 #include "assets/pictures.h"
+#include "bannerfacts.h"
 
 #include <QImage>
 #include <QList>
@@ -31,21 +32,6 @@ private slots:
 
 namespace
 {
-
-constexpr QRgb black = qRgb(0, 0, 0);
-constexpr QRgb white = qRgb(255, 255, 255);
-constexpr QRgb red = qRgb(255, 0, 0);
-constexpr QRgb orange = qRgb(255, 153, 52);
-constexpr QRgb green = qRgb(0, 153, 51);
-constexpr QRgb darkRed = qRgb(196, 19, 35);
-
-constexpr int barTop = 16;
-constexpr int barBottom = 29;
-
-QRgb at(const QImage &image, int x, int y)
-{
-    return image.pixel(x, y) | 0xff000000u;
-}
 
 // A picture that is its 240 x 54 pixels blown up, as a plain enlargement
 // of the design would show it.

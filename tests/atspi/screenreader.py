@@ -12,18 +12,18 @@ Run with Debian's /usr/bin/python3 (pyatspi imports only there).
 
 import argparse
 import re
-import subprocess
 
 import os
 
 import pyatspi
 
 from corvenna_testing.accessible import (ACTION_TIMEOUT, START_TIMEOUT,
-                                         Reader, actions, check, descendants,
+                                         Reader, actions, descendants,
                                          focused, press, quietly, role,
                                          set_text, showing, text_of)
 from corvenna_testing.form1 import RESULT_FIELD
-from corvenna_testing.xsession import TestFailure, XSession, run_test, wait_for
+from corvenna_testing.xsession import (TestFailure, XSession, require,
+                                       run_test, wait_exit, wait_for)
 
 TOP_LEVEL_ROLES = {"frame", "dialog", "window", "alert"}
 
@@ -95,19 +95,19 @@ def check_focusable_named(window):
     for node in descendants(window):
         state = node.getState()
         if state.contains(pyatspi.STATE_FOCUSABLE) and showing(node):
-            check(node.name.strip() != "",
-                  f"in {window.name!r}, a focusable {role(node)} has no "
-                  f"accessible name")
+            require(node.name.strip() != "",
+                    f"in {window.name!r}, a focusable {role(node)} has no "
+                    f"accessible name")
 
 
 def check_named_controls(reader, frame):
     check_focusable_named(frame)
     for name in US_FIELDS:
         field = reader.one(frame, "text", name)
-        check(text_of(field) == "0", f"{name!r} starts as {text_of(field)!r}")
+        require(text_of(field) == "0", f"{name!r} starts as {text_of(field)!r}")
     result = reader.one(frame, "text", RESULT_FIELD)
-    check(text_of(result) == "Result:",
-          f"the result box starts as {text_of(result)!r}")
+    require(text_of(result) == "Result:",
+            f"the result box starts as {text_of(result)!r}")
     for name in ("Shift to metric scale", "Calculate!"):
         reader.one(frame, "push button", name)
     for name in US_LABELS:
@@ -122,12 +122,12 @@ def check_banner(frame):
     others = [n for n in descendants(frame)
               if role(n) in ("image", "label") and showing(n)
               and n.name not in US_LABELS]
-    check(len(others) == 1,
-          f"expected the banner beside the captions, found "
-          f"{[(role(n), n.name) for n in others]}")
+    require(len(others) == 1,
+            f"expected the banner beside the captions, found "
+            f"{[(role(n), n.name) for n in others]}")
     words = (others[0].name + " " + others[0].description).split()
-    check(len(words) >= 3,
-          f"the banner's description {' '.join(words)!r} says too little")
+    require(len(words) >= 3,
+            f"the banner's description {' '.join(words)!r} says too little")
     print(f"    banner: {role(others[0])} {' '.join(words)!r}")
 
 
@@ -135,11 +135,11 @@ def check_access_keys(reader, frame):
     for name, letter in MENU_ITEMS:
         item = reader.one(frame, "menu item", name)
         found = actions(item)
-        check("Press" in found, f"menu item {name!r} cannot be pressed")
+        require("Press" in found, f"menu item {name!r} cannot be pressed")
         binding = found["Press"][1]
         print(f"    menu item {name!r}: key binding {binding!r}")
-        check(re.fullmatch(rf"(?i)(alt\+|<alt>){letter}", binding),
-              f"menu item {name!r} offers key {binding!r}, not Alt+{letter}")
+        require(re.fullmatch(rf"(?i)(alt\+|<alt>){letter}", binding),
+                f"menu item {name!r} offers key {binding!r}, not Alt+{letter}")
 
 
 def calculate(reader, frame, entries, expected):
@@ -165,10 +165,10 @@ def check_announced(frame, text):
                 and n.name == text and showing(n)]
     notes = wait_for(f"a notification {text!r}", quietly(shown),
                      ACTION_TIMEOUT)
-    check(len(notes) == 1, f"{len(notes)} notifications {text!r}")
+    require(len(notes) == 1, f"{len(notes)} notifications {text!r}")
     note = notes[0]
-    check(role(note.parent) == "status bar",
-          f"the notification stands in a {role(note.parent)}")
+    require(role(note.parent) == "status bar",
+            f"the notification stands in a {role(note.parent)}")
 
 
 def switch_to_metric(reader, frame):
@@ -187,9 +187,9 @@ def switch_to_metric(reader, frame):
     reader.one(frame, "label", "kg")
     for gone in ("inches", "oz"):
         frame.clear_cache()
-        check(not [n for n in descendants(frame)
+        require(not [n for n in descendants(frame)
                    if n.name == gone and showing(n)],
-              f"the label {gone!r} is still showing in the metric scale")
+                f"the label {gone!r} is still showing in the metric scale")
 
 
 def check_message_box(reader, frame):
@@ -197,7 +197,7 @@ def check_message_box(reader, frame):
     set_text(reader.one(frame, "text", "Height in centimetres"), "abc")
     press(reader.one(frame, "push button", "Calculate!"))
     box = reader.window(re.compile(r"Corvenna!"))
-    check(role(box) == "alert", f"the message box is a {role(box)}, not alert")
+    require(role(box) == "alert", f"the message box is a {role(box)}, not alert")
     announce("message box", box)
     check_focusable_named(box)
     message = "You didnt enter a numerical value for height (centimeters)"
@@ -205,38 +205,38 @@ def check_message_box(reader, frame):
     press(reader.one(box, "push button", "OK"))
     reader.window_gone(re.compile(r"Corvenna!"))
     after = text_of(reader.one(frame, "text", RESULT_FIELD))
-    check(after == before, f"the result box changed from {before!r} to "
-          f"{after!r} on a failed calculation")
+    require(after == before, f"the result box changed from {before!r} to "
+            f"{after!r} on a failed calculation")
 
 
 def lines_of(text):
     text = text.replace("\r\n", "\n").replace("\u2029", "\n")
-    check("\r" not in text, "the text holds a stray carriage return")
+    require("\r" not in text, "the text holds a stray carriage return")
     return text.split("\n")
 
 
 def check_info_window(reader, frame, row):
     press(reader.one(frame, "menu item", row["item"]))
     window = reader.window(row["caption"])
-    check(role(window) == "frame",
-          f"the {row['row']} window is a {role(window)}, which a screen "
-          f"reader does not announce as the program's window")
+    require(role(window) == "frame",
+            f"the {row['row']} window is a {role(window)}, which a screen "
+            f"reader does not announce as the program's window")
     announce(f"information window ({row['row']})", window)
     check_focusable_named(window)
     window.clear_cache()
     boxes = [n for n in descendants(window)
              if role(n) == "text" and showing(n)]
-    check(len(boxes) == 1, f"expected one text box, found {len(boxes)}")
+    require(len(boxes) == 1, f"expected one text box, found {len(boxes)}")
     # The reader lands in the text: the window opens with the focus there.
     wait_for(f"the {row['row']} text to take the focus",
              quietly(lambda: focused(boxes[0])), ACTION_TIMEOUT)
     lines = lines_of(text_of(boxes[0]))
-    check(len(lines) == row["lines"],
-          f"the {row['row']} text has {len(lines)} lines, not {row['lines']}")
+    require(len(lines) == row["lines"],
+            f"the {row['row']} text has {len(lines)} lines, not {row['lines']}")
     if row["first"] is not None:
-        check(lines[0] == row["first"],
-              f"the {row['row']} text starts {lines[0]!r}")
-    check(lines[-1] == row["last"], f"the {row['row']} text ends {lines[-1]!r}")
+        require(lines[0] == row["first"],
+                f"the {row['row']} text starts {lines[0]!r}")
+    require(lines[-1] == row["last"], f"the {row['row']} text ends {lines[-1]!r}")
     print(f"    {row['row']}: {window.name!r}, {len(lines)} lines")
     press(reader.one(window, "push button", "OK!"))
     reader.window_gone(row["caption"])
@@ -251,12 +251,12 @@ def run(program):
         frame = reader.window(re.compile(r"Corvenna"), START_TIMEOUT)
         # A dialog would be announced as waiting for an answer, and counted
         # as an unfocused dialog whenever the information window is open.
-        check(role(frame) == "frame",
-              f"the main window is a {role(frame)}, not a frame: screen "
-              f"readers do not announce it as the program's window")
+        require(role(frame) == "frame",
+                f"the main window is a {role(frame)}, not a frame: screen "
+                f"readers do not announce it as the program's window")
         for window in reader.top_levels():
-            check(role(window) in TOP_LEVEL_ROLES,
-                  f"top-level {window.name!r} is a {role(window)}")
+            require(role(window) in TOP_LEVEL_ROLES,
+                    f"top-level {window.name!r} is a {role(window)}")
         announce("main window, US standard scale", frame)
         check_named_controls(reader, frame)
         check_access_keys(reader, frame)
@@ -267,8 +267,8 @@ def run(program):
                                   ("Weight in ounces", "8")], "27.19")
         switch_to_metric(reader, frame)
         announce("main window, metric scale", frame)
-        check(text_of(reader.one(frame, "text", RESULT_FIELD)) == "27.19",
-              "the scale switch changed the result box")
+        require(text_of(reader.one(frame, "text", RESULT_FIELD)) == "27.19",
+                "the scale switch changed the result box")
         calculate(reader, frame, [("Height in centimetres", "180"),
                                   ("Weight in kilograms", "75")], "23.15")
         check_message_box(reader, frame)
@@ -276,12 +276,8 @@ def run(program):
             check_info_window(reader, frame, row)
 
         session.close(session.window("^Corvenna$"))
-        try:
-            code = process.wait(timeout=START_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise TestFailure("the program did not end when its window "
-                              "closed") from None
-        check(code == 0, f"the program ended with status {code}")
+        code = wait_exit(process, "its window was closed", START_TIMEOUT)
+        require(code == 0, f"the program ended with status {code}")
         # pyatspi keeps its first buses: the same session, a new program.
         check_german(session, program)
 

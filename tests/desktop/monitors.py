@@ -72,12 +72,12 @@ def check_centred(failures, what, rect, monitor):
     x, y, w, h = MONITORS[monitor][0]
     dx = rect[0] + rect[2] / 2 - (x + w / 2)
     dy = rect[1] + rect[3] / 2 - (y + h / 2)
-    form1.check(failures, f"{what}: centred on the {monitor} monitor within "
-                f"{CENTRE_TOLERANCE} px (frame {rect[2]}x{rect[3]} at "
-                f"{rect[0]},{rect[1]}, on the {monitor_of(rect)} monitor, "
-                f"off by {dx:+.1f},{dy:+.1f})",
-                abs(dx) <= CENTRE_TOLERANCE and abs(dy) <= CENTRE_TOLERANCE,
-                True)
+    xsession.check(failures, f"{what}: centred on the {monitor} monitor within "
+                   f"{CENTRE_TOLERANCE} px (frame {rect[2]}x{rect[3]} at "
+                   f"{rect[0]},{rect[1]}, on the {monitor_of(rect)} monitor, "
+                   f"off by {dx:+.1f},{dy:+.1f})",
+                   abs(dx) <= CENTRE_TOLERANCE and abs(dy) <= CENTRE_TOLERANCE,
+                   True)
 
 
 def main():
@@ -120,7 +120,7 @@ def main():
             session.gone(INFO_TITLE, form1.STEP_TIMEOUT)
             main_window.close_and_check_exit(failures,
                                              f"{label}: exit status")
-    form1.conclude(failures)
+    xsession.conclude(failures)
 
 
 if __name__ == "__main__":

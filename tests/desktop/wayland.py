@@ -25,7 +25,7 @@ from corvenna_testing.xsession import TestFailure, wait_for
 
 SCREEN = (1024, 720)
 SOCKET = "corvenna-wayland"
-BACKGROUND = (0x20, 0x30, 0x40)
+BACKGROUND = xsession.WESTON_BACKGROUND
 START_TIMEOUT = 90.0
 STEP_TIMEOUT = 20.0
 
@@ -151,10 +151,7 @@ class Run:
         self.shots = []
 
     def check(self, what, condition, detail):
-        line = f"{what} ({detail})"
-        print(("ok   " if condition else "FAIL ") + line)
-        if not condition:
-            self.failures.append(line)
+        xsession.holds(self.failures, what, condition, detail)
 
     def alive(self, what):
         if self.process.poll() is not None:
@@ -176,10 +173,7 @@ class Run:
             self.alive(f"while waiting for {name}")
             picture[0] = self.output.pixels()
             return probe(picture[0])
-        try:
-            wait_for(name, attempt, STEP_TIMEOUT, interval=0.2)
-        except TestFailure:
-            pass
+        xsession.comes_true(name, attempt, STEP_TIMEOUT, interval=0.2)
         self.alive(f"in {name}")
         return picture[0]
 
@@ -229,35 +223,9 @@ def check_fixed_frame(run, program_log, when):
 
 
 def start_weston(session, out):
-    ini = os.path.join(session.tmp, "weston.ini")
-    with open(ini, "w") as config:
-        config.write(
-            "[core]\nidle-time=0\n"
-            # No on-screen keyboard over the windows when a field has focus.
-            "[input-method]\npath=/bin/true\n"
-            "[shell]\nbinding-modifier=super\nanimation=none\n"
-            "startup-animation=none\npanel-position=none\n"
-            "background-image=\nbackground-type=tile\n"
-            "background-color=0xff%02x%02x%02x\n" % BACKGROUND)
-    log = open(os.path.join(out, "wayland-weston.log"), "w")
-    weston = session.start(
-        xsession.compositor_argv(
-            "weston", f"--width={SCREEN[0]}", f"--height={SCREEN[1]}",
-            f"--socket={SOCKET}", f"--config={ini}"),
-        stdout=log, stderr=log)
-    root = session.xdisplay.screen().root
-
-    def window():
-        if weston.poll() is not None:
-            raise TestFailure(f"weston ended with status {weston.returncode}")
-        for child in root.query_tree().children:
-            g = child.get_geometry()
-            if (g.width, g.height) == SCREEN:
-                return child.id
-        return None
-    output = Output(session, wait_for("weston's window", window, 30.0))
-    wait_for("weston's Wayland socket",
-             lambda: os.path.exists(os.path.join(session.tmp, SOCKET)), 30.0)
+    weston = xsession.start_weston(
+        session, SOCKET, SCREEN, os.path.join(out, "wayland-weston.log"))
+    output = Output(session, weston.window)
     # Its shell has drawn the background.
     wait_for("weston's desktop",
              lambda: output.pixels().pixel(SCREEN[0] // 2, SCREEN[1] // 2)
@@ -310,13 +278,11 @@ def keys_open_info(run, frame, after):
     no click, opens the information window from it. weston hands the
     keyboard on once a closed window has faded out, which takes a moment.
     Returns the information window's area."""
-    try:
-        wait_for("the main window to be active", accessible.quietly(
-            lambda: frame.getState().contains(
-                pyatspi.STATE_ACTIVE)), STEP_TIMEOUT)
-        active = True
-    except TestFailure:
-        active = False
+    active = xsession.comes_true(
+        "the main window to be active",
+        accessible.quietly(
+            lambda: frame.getState().contains(pyatspi.STATE_ACTIVE)),
+        STEP_TIMEOUT)
     run.check(f"keyboard kept after {after}: the main window is active",
               active, "its state over the accessibility bus")
     run.output.key("alt+d")
@@ -422,7 +388,6 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
     with xsession.XSession(*SCREEN, accessibility=True) as session:
-        xsession.private_desktop_env(session)
         # pyatspi, in this process, reads the result box over the buses.
         os.environ.update(session.client_env())
         output = start_weston(session, args.out)
@@ -470,18 +435,17 @@ def main():
                     pyatspi.STATE_ACTIVE)), STEP_TIMEOUT)
             output.key("Tab", "Tab", "space")  # the scale button
             output.key("shift+Tab", "ctrl+a")
-            session.xdotool("type", "--delay", 5, "180")
+            session.type("180")
             output.key("Tab", "Tab", "ctrl+a")
-            session.xdotool("type", "--delay", 5, "75")
+            session.type("75")
             output.key("Tab", "Tab", "space")  # Calculate!
             result = reader.one(frame, "text", RESULT_FIELD)
-            try:
-                wait_for("the result box to read 23.15", accessible.quietly(
+            xsession.comes_true(
+                "the result box to read 23.15",
+                accessible.quietly(
                     lambda: accessible.text_of(result) == "23.15"),
-                    STEP_TIMEOUT)
-                got = "23.15"
-            except TestFailure:
-                got = accessible.text_of(result)
+                STEP_TIMEOUT)
+            got = accessible.text_of(result)
             run.check("a calculation after it all", got == "23.15",
                       f"the result box reads {got!r}")
             run.look("calculated")
@@ -491,7 +455,7 @@ def main():
             # keeps the last result.
             output.key("shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
                        "ctrl+a")
-            session.xdotool("type", "--delay", 5, "abc")
+            session.type("abc")
             output.key("Tab", "Tab", "Tab", "Tab", "space")  # Calculate!
             box = reader.window(re.compile("Corvenna!"))
             prompt = "You didnt enter a numerical value for height (centimeters)"
@@ -531,9 +495,7 @@ def main():
                 print("the program said:\n" + said)
             if "protocol error" in said.lower():
                 run.failures.append("a Wayland protocol error")
-    if run.failures:
-        raise TestFailure(f"{len(run.failures)} check(s) failed:\n  " +
-                          "\n  ".join(run.failures))
+    xsession.conclude(run.failures)
 
 
 if __name__ == "__main__":

@@ -35,8 +35,7 @@ class Run:
         self.shots = []
 
     def check(self, what, condition, detail):
-        form1.check(self.failures, f"{self.wm}: {what} ({detail})",
-                    bool(condition), True)
+        xsession.holds(self.failures, f"{self.wm}: {what}", condition, detail)
 
     def shot(self, name):
         """A picture of the screen once it has stopped changing: mutter
@@ -49,10 +48,9 @@ class Run:
             same = picture == last[0]
             last[0] = picture
             return same
-        try:
-            wait_for("the screen to stop changing", still, 5.0, interval=0.1)
-        except TestFailure:
-            pass  # a caret may blink for ever: the last picture will do
+        # A caret may blink for ever: the last picture will do.
+        xsession.comes_true("the screen to stop changing", still, 5.0,
+                            interval=0.1)
         xsession.save_png(last[0], path)
         self.shots.append(path)
 
@@ -114,12 +112,8 @@ class Run:
 
     def expect_front(self, upper, lower, what):
         """upper comes to lie above lower and is the active window."""
-        try:
-            wait_for(what, lambda: self.on_top(upper, lower) and
-                     self.active() == upper, SETTLE_TIMEOUT)
-            ok = True
-        except TestFailure:
-            ok = False
+        ok = xsession.comes_true(what, lambda: self.on_top(upper, lower) and
+                                 self.active() == upper, SETTLE_TIMEOUT)
         self.check(what, ok, f"stacked above: {self.on_top(upper, lower)}, "
                    f"active window {self.active()}, expected {upper}")
 
@@ -137,34 +131,25 @@ def click_into(session, window, x, y):
 
 def minimise_main(session, run, main_id):
     xsession.minimise(session, main_id)
-    try:
-        wait_for("the main window to be minimised",
-                 lambda: xsession.iconic(session, main_id), 3.0)
-    except TestFailure:
+    if not xsession.comes_true("the main window to be minimised",
+                               lambda: xsession.iconic(session, main_id), 3.0):
         print(f"note {run.wm}: the main window stayed on the screen")
         return
     skip = "_NET_WM_STATE_SKIP_TASKBAR"
-    try:
-        wait_for("the minimised main window on the task bar",
-                 lambda: skip not in xsession.wm_states(session, main_id),
-                 SETTLE_TIMEOUT)
-        on_task_bar = True
-    except TestFailure:
-        on_task_bar = False
+    on_task_bar = xsession.comes_true(
+        "the minimised main window on the task bar",
+        lambda: skip not in xsession.wm_states(session, main_id),
+        SETTLE_TIMEOUT)
     run.check("main window: on the task bar while minimised", on_task_bar,
               f"_NET_WM_STATE {xsession.wm_states(session, main_id)}")
     run.shot("main-minimised")
     # Back as a task bar brings it: activation by a pager (source 2).
     xsession.send_root_message(session, main_id, "_NET_ACTIVE_WINDOW",
                                [2, 0, 0])
-    try:
-        wait_for("the main window back and off the task bar",
-                 lambda: not xsession.iconic(session, main_id) and
-                 skip in xsession.wm_states(session, main_id),
-                 SETTLE_TIMEOUT)
-        back = True
-    except TestFailure:
-        back = False
+    back = xsession.comes_true(
+        "the main window back and off the task bar",
+        lambda: not xsession.iconic(session, main_id) and
+        skip in xsession.wm_states(session, main_id), SETTLE_TIMEOUT)
     run.check("main window: restored from the task bar, off it again", back,
               f"WM_STATE {xsession.window_property(session, main_id, 'WM_STATE')}, "
               f"_NET_WM_STATE {xsession.wm_states(session, main_id)}")
@@ -278,12 +263,9 @@ def main():
             d.sync()
             return changes[0] >= 2 and "_NET_WM_STATE_SKIP_TASKBAR" in \
                 xsession.wm_states(session, main_id)
-        try:
-            wait_for("the main window to be off the task bar again",
-                     asked_again, SETTLE_TIMEOUT)
-            asked = True
-        except TestFailure:
-            asked = False
+        asked = xsession.comes_true(
+            "the main window to be off the task bar again", asked_again,
+            SETTLE_TIMEOUT)
         run.check("main window: off the task bar again once the state was "
                   "dropped", asked,
                   f"{changes[0]} changes of _NET_WM_STATE, now "
@@ -327,12 +309,9 @@ def main():
         # Minimised, as from a task bar: the main window stays, and a
         # request brings the information window back.
         xsession.minimise(session, info)
-        minimised = True
-        try:
-            wait_for("the information window to be minimised",
-                     lambda: xsession.iconic(session, info), SETTLE_TIMEOUT)
-        except TestFailure:
-            minimised = False
+        minimised = xsession.comes_true(
+            "the information window to be minimised",
+            lambda: xsession.iconic(session, info), SETTLE_TIMEOUT)
         run.check("information window: can be minimised", minimised,
                   f"WM_STATE {xsession.window_property(session, info, 'WM_STATE')}")
         run.check("main window: stays on the screen when the information "
@@ -342,13 +321,9 @@ def main():
         run.shot("info-minimised")
         click_into(session, main_id, -20, -20)
         session.key("alt+a")
-        restored = True
-        try:
-            wait_for("the information window to come back",
-                     lambda: not xsession.iconic(session, info),
-                     SETTLE_TIMEOUT)
-        except TestFailure:
-            restored = False
+        restored = xsession.comes_true(
+            "the information window to come back",
+            lambda: not xsession.iconic(session, info), SETTLE_TIMEOUT)
         run.check("information window: a request restores it", restored,
                   f"WM_STATE {xsession.window_property(session, info, 'WM_STATE')}, "
                   f"_NET_WM_STATE {xsession.wm_states(session, info)}")
@@ -391,10 +366,10 @@ def main():
         main_window.calculate()
         result = main_window.read("txtResult")
         run.shot("calculated")
-        form1.check(run.failures, f"{args.wm}: result after it all",
-                    result, "23.15")
+        xsession.check(run.failures, f"{args.wm}: result after it all",
+                       result, "23.15")
         print("screenshots: " + " ".join(run.shots))
-    form1.conclude(run.failures)
+    xsession.conclude(run.failures)
 
 
 if __name__ == "__main__":

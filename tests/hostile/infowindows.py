@@ -114,14 +114,14 @@ def main():
         print(f"     {WARM_UP + CYCLES} cycles in {took:.1f} s; peak memory "
               f"{warm:.2f} MB after {WARM_UP}, {peak:.2f} MB after "
               f"{CYCLES} more: {growth:.3f} MB per 1,000")
-        form1.check(failures, "peak memory grows less than "
-                    f"{GROWTH_MB_PER_1000} MB per 1,000 windows",
-                    growth < GROWTH_MB_PER_1000 or f"{growth:.3f} MB", True)
+        xsession.check(failures, "peak memory grows less than "
+                       f"{GROWTH_MB_PER_1000} MB per 1,000 windows",
+                       growth < GROWTH_MB_PER_1000 or f"{growth:.3f} MB", True)
         # Still the whole program: it calculates after all those windows.
         form1.run_calculations(window, form1.STILL_CALCULATES, failures,
                                "after the windows: ")
         window.close_and_check_exit(failures)
-    form1.conclude(failures)
+    xsession.conclude(failures)
 
 
 if __name__ == "__main__":

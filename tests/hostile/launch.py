@@ -11,7 +11,6 @@ import tempfile
 import time
 
 from corvenna_testing import form1, xsession
-from corvenna_testing.xsession import TestFailure
 
 NOTE = "corvenna: stopped during the start by signal SEGV"
 WARNING = "QPainter::begin: Paint device returned engine == 0"
@@ -37,43 +36,37 @@ def crash_row(name, row, session, program, failures):
                           capture_output=True, text=True, timeout=120,
                           stdin=subprocess.DEVNULL)
     for text in expected:
-        form1.check(failures, f"{name}: standard error holds {text!r}",
-                    text in done.stderr or done.stderr, True)
+        xsession.check(failures, f"{name}: standard error holds {text!r}",
+                       text in done.stderr or done.stderr, True)
     if status is None:
-        form1.check(failures, f"{name}: ends with a failure status",
-                    done.returncode > 0 or done.returncode, True)
+        xsession.check(failures, f"{name}: ends with a failure status",
+                       done.returncode > 0 or done.returncode, True)
     else:
-        form1.check(failures, f"{name}: exit status", done.returncode, status)
+        xsession.check(failures, f"{name}: exit status", done.returncode, status)
 
 
-def warning_row(session, program, failures):
-    name = "a harmless warning once the window is up"
-    with tempfile.TemporaryFile(mode="w+") as errors:
-        process = session.start([program], env={"CORVENNA_HOOK": "warning"},
-                                stdout=subprocess.DEVNULL, stderr=errors)
-        try:
-            window = form1.Form1(session, process)
-            deadline = time.monotonic() + 10
-            said = ""
-            while WARNING not in said and time.monotonic() < deadline:
-                time.sleep(0.1)
-                errors.seek(0)
-                said = errors.read()
-            form1.check(failures, f"{name}: the warning reaches standard error",
-                        WARNING in said or said, True)
-            form1.check(failures, f"{name}: still running",
-                        process.poll(), None)
-            form1.run_calculations(window, form1.STILL_CALCULATES, failures,
-                                   f"{name}: ")
-            window.close()
-            status = xsession.wait_exit(process, "its window was closed")
+def warning_row(name, session, program, failures):
+    with tempfile.TemporaryFile(mode="w+") as errors, form1.started(
+            session, program, {"CORVENNA_HOOK": "warning"},
+            stdout=subprocess.DEVNULL, stderr=errors) as window:
+        process = window.process
+        deadline = time.monotonic() + 10
+        said = ""
+        while WARNING not in said and time.monotonic() < deadline:
+            time.sleep(0.1)
             errors.seek(0)
-            form1.check(failures, f"{name}: exit status",
-                        status if status == 0 else (status, errors.read()), 0)
-        finally:
-            if process.poll() is None:
-                process.kill()
-                process.wait()
+            said = errors.read()
+        xsession.check(failures, f"{name}: the warning reaches standard error",
+                       WARNING in said or said, True)
+        xsession.check(failures, f"{name}: still running",
+                       process.poll(), None)
+        form1.run_calculations(window, form1.STILL_CALCULATES, failures,
+                               f"{name}: ")
+        window.close()
+        status = xsession.wait_exit(process, "its window was closed")
+        errors.seek(0)
+        xsession.check(failures, f"{name}: exit status",
+                       status if status == 0 else (status, errors.read()), 0)
 
 
 def main():
@@ -86,12 +79,10 @@ def main():
         for name, row in (SANITIZED_CRASHES if args.sanitized
                           else CRASHES).items():
             crash_row(name, row, session, args.program, failures)
-        try:
-            warning_row(session, args.program, failures)
-        except TestFailure as failure:
-            failures.append(str(failure))
-            print(f"FAIL {failure}")
-    form1.conclude(failures)
+        xsession.each_row(
+            failures, [("a harmless warning once the window is up",)],
+            lambda name: warning_row(name, session, args.program, failures))
+    xsession.conclude(failures)
 
 
 if __name__ == "__main__":

@@ -144,9 +144,9 @@ class Responses:
 
     def check(self, failures):
         for action, worst in self.worst.items():
-            form1.check(failures, f"slowest answer after {action} within "
-                        f"{BOUND_MS:.0f} ms",
-                        worst <= BOUND_MS or f"{worst:.1f} ms", True)
+            xsession.check(failures, f"slowest answer after {action} within "
+                           f"{BOUND_MS:.0f} ms",
+                           worst <= BOUND_MS or f"{worst:.1f} ms", True)
 
 
 def paste_row(name, row, window, responses, failures):
@@ -173,24 +173,24 @@ def paste_row(name, row, window, responses, failures):
           ", ".join(f"{took:.1f}" for took in tries) + " ms")
     responses.idle()
     boxes = session.windows(form1.BOX_TITLE)
-    form1.check(failures, f"{name}: a message box says the paste was cut",
-                bool(boxes), cut)
+    xsession.check(failures, f"{name}: a message box says the paste was cut",
+                   bool(boxes), cut)
     if boxes:
         window.box()
         responses.after("the message box")
         window.answer_box()
     held = window.read(field)
-    form1.check(failures, f"{name}: characters the field holds", len(held),
-                min(len(text), LIMIT))
-    form1.check(failures, f"{name}: the field holds the start of the paste",
-                held == text[:LIMIT], True)
+    xsession.check(failures, f"{name}: characters the field holds", len(held),
+                   min(len(text), LIMIT))
+    xsession.check(failures, f"{name}: the field holds the start of the paste",
+                   held == text[:LIMIT], True)
     if name in CALCULATIONS:
         window.set_text("txtW1", "75")
         window.go_to("calcCmd")
         session.key("space")
         responses.after("Calculate!")
-        form1.check(failures, f"{name}: the index of what the field holds",
-                    window.read("txtResult"), CALCULATIONS[name])
+        xsession.check(failures, f"{name}: the index of what the field holds",
+                       window.read("txtResult"), CALCULATIONS[name])
 
 
 def main():
@@ -219,12 +219,12 @@ def main():
         peak = xsession.peak_mb(window.process)
         print(f"     peak memory after the pastes: {peak:.1f} MB")
         if not args.sanitized:
-            form1.check(failures, f"peak memory within {MEMORY_MB:.0f} MB of "
-                        "a plain start", peak - plain <= MEMORY_MB or
-                        f"{peak - plain:.1f} MB more", True)
+            xsession.check(failures, f"peak memory within {MEMORY_MB:.0f} MB of "
+                           "a plain start", peak - plain <= MEMORY_MB or
+                           f"{peak - plain:.1f} MB more", True)
             responses.check(failures)
         window.close_and_check_exit(failures)
-    form1.conclude(failures)
+    xsession.conclude(failures)
 
 
 if __name__ == "__main__":

@@ -348,42 +348,37 @@ def refuse_row(name, row, session, fixture, program, bound, failures):
         took = time.monotonic() - began
         cores = [f for f in os.listdir(cwd) if f.startswith("core")]
     lines = done.stderr.splitlines()
-    form1.check(failures, f"{name}: exit status", done.returncode, 1)
-    form1.check(failures, f"{name}: core files", cores, [])
-    form1.check(failures, f"{name}: lines on standard error", len(lines), 1)
+    xsession.check(failures, f"{name}: exit status", done.returncode, 1)
+    xsession.check(failures, f"{name}: core files", cores, [])
+    xsession.check(failures, f"{name}: lines on standard error", len(lines), 1)
     line = lines[0] if lines else ""
     if isinstance(expected, re.Pattern):
-        form1.check(failures, f"{name}: the line matches",
-                    bool(expected.fullmatch(line)) or line, True)
+        xsession.check(failures, f"{name}: the line matches",
+                       bool(expected.fullmatch(line)) or line, True)
     else:
-        form1.check(failures, f"{name}: the line", line, expected)
-    form1.check(failures, f"{name}: refused within {bound:.0f} s",
-                took <= bound or f"{took:.2f} s", True)
+        xsession.check(failures, f"{name}: the line", line, expected)
+    xsession.check(failures, f"{name}: refused within {bound:.0f} s",
+                   took <= bound or f"{took:.2f} s", True)
 
 
 def works_row(name, row, session, fixture, program, failures):
     _, changes, prefix = row
     env = environment(session, changes, fixture)
-    process = session.start(prefix + [program], env=env,
-                            stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    try:
+    with session.program(prefix + [program], env=env,
+                         stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL) as process:
         window = form1.Form1(session, process)
         if "closed" in name:
             # What a closed descriptor was reopened on: a stream that Qt or
             # the X connection would otherwise have taken.
             kept = [os.readlink(f"/proc/{process.pid}/fd/{fd}")
                     for fd in (0, 1, 2)]
-            form1.check(failures, f"{name}: descriptors 0-2", kept,
-                        ["/dev/null"] * 3 if "all" in name
-                        else [kept[0], kept[1], "/dev/null"])
+            xsession.check(failures, f"{name}: descriptors 0-2", kept,
+                           ["/dev/null"] * 3 if "all" in name
+                           else [kept[0], kept[1], "/dev/null"])
         form1.run_calculations(window, form1.STILL_CALCULATES, failures,
                                f"{name}: ")
         window.close_and_check_exit(failures, f"{name}: exit status")
-    finally:
-        if process.poll() is None:
-            process.kill()
-            process.wait()
 
 
 def main():
@@ -415,14 +410,9 @@ def main():
             bound = args.time_bound + WAITS.get(name, 0)
             refuse_row(name, row, sessions[row[0]], fixture, args.program,
                        bound, failures)
-        for name, row in works.items():
-            try:
-                works_row(name, row, sessions[row[0]], fixture,
-                          args.program, failures)
-            except TestFailure as failure:
-                failures.append(f"{name}: {failure}")
-                print(f"FAIL {name}: {failure}")
-    form1.conclude(failures)
+        xsession.each_row(failures, works.items(), lambda name, row: works_row(
+            name, row, sessions[row[0]], fixture, args.program, failures))
+    xsession.conclude(failures)
 
 
 def set_xft_dpi(session, dpi):

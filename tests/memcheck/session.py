@@ -16,10 +16,10 @@ Run with Debian's /usr/bin/python3 (python3-xlib imports only there).
 import argparse
 import os
 import re
-import subprocess
 import sys
 
-from corvenna_testing.xsession import TestFailure, XSession, run_test, wait_for
+from corvenna_testing.xsession import (TestFailure, XSession, require,
+                                       run_test, wait_exit, wait_for)
 
 # Under valgrind the window maps after about 5 s here; a small or busy
 # machine may take several times as long.
@@ -36,11 +36,6 @@ OUR_NAMES = re.compile(
     r"Form1|Form2|Module1|CalcBmi|InfoFor|ShowInfo|ScaleViewFor|ToggleScale|"
     r"IsNumericText|TextToReal|FormatResult|PictureBox|openInfoWindow|"
     r"corvenna|main\b")
-
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
 
 
 # Frames that any allocation or write passes through, ours included.
@@ -61,10 +56,10 @@ def check_suppressions(path):
         frames = [line for line in lines
                   if line.startswith(("fun:", "obj:", "src:"))]
         for frame in frames:
-            check(not OUR_NAMES.search(frame),
-                  f"suppression {name} names our own code: {frame}")
-        check(any(not GENERIC_FRAMES.match(frame) for frame in frames),
-              f"suppression {name} names no library frame of its own")
+            require(not OUR_NAMES.search(frame),
+                    f"suppression {name} names our own code: {frame}")
+        require(any(not GENERIC_FRAMES.match(frame) for frame in frames),
+                f"suppression {name} names no library frame of its own")
 
 
 class Session:
@@ -74,9 +69,9 @@ class Session:
         self.main = x.window(MAIN, START_TIMEOUT)
 
     def alive(self):
-        check(self.process.poll() is None,
-              f"the program ended during the session "
-              f"(status {self.process.returncode})")
+        require(self.process.poll() is None,
+                f"the program ended during the session "
+                f"(status {self.process.returncode})")
 
     def focus_main(self):
         self.alive()
@@ -169,23 +164,23 @@ def summary(log):
 
 def check_report(log):
     errors = re.findall(r"ERROR SUMMARY: (\d+) errors", log)
-    check(errors, "valgrind wrote no error summary")
+    require(errors, "valgrind wrote no error summary")
     faults = [line for line in log.splitlines()
               if re.search(r"Invalid (read|write|free)|uninitialised|"
                            r"Mismatched free|definitely lost in loss record",
                            line)]
-    check(int(errors[-1]) == 0 and not faults,
-          "valgrind found errors:\n" + "\n".join(faults))
+    require(int(errors[-1]) == 0 and not faults,
+            "valgrind found errors:\n" + "\n".join(faults))
     lost = re.search(r"definitely lost: ([\d,]+) bytes", log)
-    check(lost is None or lost.group(1) == "0",
-          f"valgrind reports {lost.group(1) if lost else 0} bytes "
-          f"definitely lost")
+    require(lost is None or lost.group(1) == "0",
+            f"valgrind reports {lost.group(1) if lost else 0} bytes "
+            f"definitely lost")
 
 
 def run(program, valgrind, suppressions):
-    check(os.access(valgrind, os.X_OK),
-          f"valgrind is not installed ({valgrind}); the memory check cannot "
-          f"run without it")
+    require(os.access(valgrind, os.X_OK),
+            f"valgrind is not installed ({valgrind}); the memory check cannot "
+            f"run without it")
     check_suppressions(suppressions)
     with XSession() as x:
         # A session bus, as on a desktop: without one, libdbus forks a
@@ -201,11 +196,8 @@ def run(program, valgrind, suppressions):
         session = Session(x, process)
         drive(session)
         x.close(session.main)
-        try:
-            code = process.wait(timeout=START_TIMEOUT)
-        except subprocess.TimeoutExpired:
-            raise TestFailure("the program did not end when its main "
-                              "window closed") from None
+        code = wait_exit(process, "its main window was closed",
+                         START_TIMEOUT)
         with open(log_path, encoding="utf-8", errors="replace") as report:
             log = report.read()
     print("valgrind summary:")
@@ -217,8 +209,8 @@ def run(program, valgrind, suppressions):
         print("    " + line)
     try:
         check_report(log)
-        check(code == 0, f"the program under valgrind ended with status "
-              f"{code}")
+        require(code == 0, f"the program under valgrind ended with status "
+                f"{code}")
     except TestFailure:
         sys.stderr.write(log)
         raise

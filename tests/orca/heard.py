@@ -1,9 +1,9 @@
 """Corvenna as a blind user hears it, through Orca.
 
-Orca runs in a private session (see orcasession.py); the user's hands are
-xdotool keys only, and what Orca says is read from its own log. The cases
-run in order on one program, each printing what was said, and each names
-what must be heard and what must not.
+Orca runs in a private session (corvenna_testing's orcasession); the
+user's hands are xdotool keys only, and what Orca says is read from its
+own log. The cases run in order on one program, each printing what was
+said, and each names what must be heard and what must not.
 
 --platform xcb runs the program on the X server itself under openbox, as
 a blind user has a window manager: the keyboard must come back to the main
@@ -23,7 +23,7 @@ import re
 import subprocess
 
 from corvenna_testing import xsession
-from orcasession import OrcaSession, start_weston
+from corvenna_testing.orcasession import OrcaSession
 from corvenna_testing.xsession import TestFailure, run_test, wait_for
 
 KEY_ECHO = re.compile(r"^(tab|left shift|left alt|space|return|down|up|"
@@ -158,7 +158,7 @@ class Program:
         if self.wm != "none":
             xsession.start_window_manager(session, self.wm)
         if platform == "wayland":
-            self.compositor = start_weston(session)
+            self.compositor = xsession.start_weston(session)
             self.env = {"QT_QPA_PLATFORM": "wayland",
                         "WAYLAND_DISPLAY": self.compositor.socket}
         self.process = session.start(argv, env=self.env)

@@ -22,9 +22,6 @@ import argparse
 import os
 import re
 import select
-import shutil
-import subprocess
-import tempfile
 import time
 
 from Xlib import X, display, protocol
@@ -145,14 +142,14 @@ def check_x11_messages(events, main, startup_id, failures, label):
     sent = [(i, *parse_message(value))
             for i, (kind, value) in enumerate(events)
             if kind == "message" and not value.startswith("new:")]
-    form1.check(failures, f"{label}: the main window maps once",
-                len(maps), 1)
+    xsession.check(failures, f"{label}: the main window maps once",
+                   len(maps), 1)
     expected = [] if startup_id is None else [("remove", {"ID": startup_id})]
-    form1.check(failures, f"{label}: messages the program sends",
-                [(kind, fields) for _, kind, fields in sent], expected)
+    xsession.check(failures, f"{label}: messages the program sends",
+                   [(kind, fields) for _, kind, fields in sent], expected)
     if expected and sent and maps:
-        form1.check(failures, f"{label}: the remove comes after the window "
-                    f"maps", sent[0][0] > maps[0], True)
+        xsession.check(failures, f"{label}: the remove comes after the window "
+                       f"maps", sent[0][0] > maps[0], True)
 
 
 # name, XDG_ACTIVATION_TOKEN given (None: not set).
@@ -160,54 +157,6 @@ WAYLAND_LAUNCHES = [
     ("Wayland with a token", "corvenna-launcher-token-4242"),
     ("Wayland without a token", None),
 ]
-# sway refuses to run as root; there it runs as nobody.
-NOBODY = 65534
-
-
-class Sway:
-    """sway on its headless backend, with a runtime folder of its own."""
-
-    def __enter__(self):
-        self.tmp = tempfile.mkdtemp(prefix="corvenna-sway-")
-        self.runtime = os.path.join(self.tmp, "run")
-        os.mkdir(self.runtime, 0o700)
-        as_user = []
-        if os.geteuid() == 0:
-            for path in (self.tmp, self.runtime):
-                os.chown(path, NOBODY, NOBODY)
-            as_user = [xsession.need("setpriv"), f"--reuid={NOBODY}",
-                       f"--regid={NOBODY}", "--clear-groups"]
-        self.env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-                    "HOME": self.tmp, "XDG_RUNTIME_DIR": self.runtime}
-        self.log = open(os.path.join(self.tmp, "sway.log"), "w")
-        self.process = subprocess.Popen(
-            [*as_user, xsession.need("sway"), "--config", os.devnull],
-            env=dict(self.env, WLR_BACKENDS="headless",
-                     WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman"),
-            stdout=self.log, stderr=self.log)
-
-        def socket():
-            if self.process.poll() is not None:
-                raise TestFailure(f"sway ended at start with status "
-                                  f"{self.process.returncode}")
-            return [n for n in os.listdir(self.runtime)
-                    if re.fullmatch(r"wayland-\d+", n)]
-
-        self.env["WAYLAND_DISPLAY"] = xsession.wait_for(
-            "sway's Wayland socket", socket, 10.0)[0]
-        return self
-
-    def __exit__(self, *exc):
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-
 def activations(wayland_log):
     """(the main window's surface, the tokens the program gave
     xdg_activation_v1.activate with their surfaces), from a WAYLAND_DEBUG
@@ -227,15 +176,13 @@ def activations(wayland_log):
 
 
 def wayland_launch(program, token, failures, label):
-    with Sway() as sway:
+    with xsession.Sway() as sway:
         env = dict(sway.env, QT_QPA_PLATFORM="wayland", WAYLAND_DEBUG="1")
         if token is not None:
             env["XDG_ACTIVATION_TOKEN"] = token
         log_path = os.path.join(sway.tmp, "corvenna.log")
-        with open(log_path, "w") as log:
-            process = subprocess.Popen([program], env=env, stdout=log,
-                                       stderr=log)
-        try:
+        with open(log_path, "w") as log, xsession.running(
+                [program], env=env, stdout=log, stderr=log):
             def shown():
                 with open(log_path) as f:
                     text = f.read()
@@ -246,14 +193,11 @@ def wayland_launch(program, token, failures, label):
             xsession.wait_for(f"{label}: the main window's first frame",
                               shown, form1.START_TIMEOUT)
             time.sleep(QUIET_AFTER_MAP)
-        finally:
-            process.terminate()
-            process.wait(timeout=10)
         with open(log_path) as f:
             main, sent = activations(f.read())
     expected = [] if token is None else [(token, main)]
-    form1.check(failures, f"{label}: activation requests (token, surface; "
-                f"the main window is {main})", sent, expected)
+    xsession.check(failures, f"{label}: activation requests (token, surface; "
+                   f"the main window is {main})", sent, expected)
 
 
 def main():
@@ -262,20 +206,16 @@ def main():
     args = parser.parse_args()
     failures = []
     entry = installed.desktop_entry(args.program)
-    form1.check(failures, "desktop entry: StartupNotify",
-                entry.get("StartupNotify"), "true")
-    form1.check(failures, "desktop entry: Exec names the program",
-                entry.get("Exec"), os.path.basename(args.program))
+    xsession.check(failures, "desktop entry: StartupNotify",
+                   entry.get("StartupNotify"), "true")
+    xsession.check(failures, "desktop entry: Exec names the program",
+                   entry.get("Exec"), os.path.basename(args.program))
     runs = [(label, x11_launch, given) for label, given in LAUNCHES]
     runs += [(label, wayland_launch, given)
              for label, given in WAYLAND_LAUNCHES]
-    for label, run, given in runs:
-        try:
-            run(args.program, given, failures, label)
-        except TestFailure as failure:
-            failures.append(f"{label}: {failure}")
-            print(f"FAIL {failures[-1]}")
-    form1.conclude(failures)
+    xsession.each_row(failures, runs, lambda label, run, given: run(
+        args.program, given, failures, label))
+    xsession.conclude(failures)
 
 
 if __name__ == "__main__":

@@ -93,36 +93,15 @@ def read_png(path):
     return width, height, rows
 
 
-def window_pixels(session, window):
-    ppm = subprocess.run([xsession.need("import"), "-window", str(window),
-                          "-depth", "8", "ppm:-"], env=session.env,
-                         capture_output=True, check=True).stdout
-    width, height, data = xsession.parse_ppm(ppm)
-    return width, height, [data[y * width * 3:(y + 1) * width * 3]
-                           for y in range(height)]
-
-
-def pixel(rows, x, y):
-    return tuple(rows[y][3 * x:3 * x + 3])
-
-
 def red_box(width, rows):
     """The bounding box of the pure red pixels, the bar's two red ends;
     None when there are none."""
-    xs, ys = [], []
-    for y, row in enumerate(rows):
-        for x in range(width):
-            if pixel(rows, x, y) == RED:
-                xs.append(x)
-                ys.append(y)
-    if not xs:
-        return None
-    return min(xs), min(ys), max(xs), max(ys)
+    return xsession.bounding_box(width, rows, lambda rgb: rgb == RED)
 
 
 def shown_banner(session, window):
     """The window's width and rows once the banner's bar shows in it."""
-    width, _, rows = window_pixels(session, window)
+    width, _, rows = xsession.window_pixels(session, window)
     return (width, rows) if red_box(width, rows) else None
 
 
@@ -133,14 +112,14 @@ def cut_blocks(rows, left, top, scale, colour, first_row, last_row):
     for by in range(first_row, last_row + 1):
         for bx in range(SIZE[0]):
             inked = sum(
-                pixel(rows, left + bx * scale + dx, top + by * scale + dy)
+                xsession.pixel(rows, left + bx * scale + dx, top + by * scale + dy)
                 == colour for dy in range(scale) for dx in range(scale))
             cut += 0 < inked < scale * scale
     return cut
 
 
 def check_banner(failures, name, rows, width, scale, expected):
-    check = form1.check
+    check = xsession.check
     left, top, right, bottom = red_box(width, rows)
     check(failures, f"{name}: the bar's red ends, device pixels",
           (right - left + 1, bottom - top + 1),
@@ -155,7 +134,7 @@ def check_banner(failures, name, rows, width, scale, expected):
     misplaced = []
     for first, last, colour in COLUMNS:
         for x in range(first * scale, (last + 1) * scale):
-            shown = {pixel(crop, x, y) for y in
+            shown = {xsession.pixel(crop, x, y) for y in
                      range(BAR_ROWS[0] * scale, (BAR_ROWS[1] + 1) * scale)}
             allowed = {colour} if colour == BLACK else {colour, WHITE}
             if not shown <= allowed or colour not in shown:
@@ -166,10 +145,10 @@ def check_banner(failures, name, rows, width, scale, expected):
         for line, colour, first_row, last_row in TEXT_LINES:
             cut = cut_blocks(rows, left, top, scale, colour, first_row,
                              last_row)
-            form1.check(failures,
-                        f"{name}: {line} drawn on the finer grid "
-                        f"({cut} blocks cut by a glyph's edge)",
-                        cut >= FEWEST_CUT_BLOCKS, True)
+            xsession.check(failures,
+                           f"{name}: {line} drawn on the finer grid "
+                           f"({cut} blocks cut by a glyph's edge)",
+                           cut >= FEWEST_CUT_BLOCKS, True)
     differing = sum(a != b for shown, drawn in zip(crop, expected[2])
                     for a, b in zip(shown, drawn))
     check(failures, f"{name}: bytes differing from the picture the build drew",
@@ -218,7 +197,7 @@ def main():
     failures = []
     for case in CASES:
         run_case(args, failures, case)
-    form1.conclude(failures)
+    xsession.conclude(failures)
 
 
 if __name__ == "__main__":

@@ -37,13 +37,13 @@ SCREENSHOT_AFTER = "metric 180 cm 75 kg"
 def check_start(window, failures):
     for control, expected in (("txtH1", "0"), ("txtH2", "0"), ("txtW2", "0"),
                               ("txtW1", "0"), ("txtResult", "Result:")):
-        form1.check(failures, f"start: {control}", window.read(control),
-                    expected)
+        xsession.check(failures, f"start: {control}", window.read(control),
+                       expected)
     # 0 ft 0 in: the height's square is zero, which the program reports.
     window.calculate()
     window.answer_box()
-    form1.check(failures, "start values: result box after their box",
-                window.read("txtResult"), "Result:")
+    xsession.check(failures, "start values: result box after their box",
+                   window.read("txtResult"), "Result:")
 
 
 def run_rows(window, failures, out):
@@ -57,8 +57,8 @@ def run_rows(window, failures, out):
     shown = form1.run_calculations(window, CALCULATIONS, failures, "",
                                    after_row=screenshot)
     window.switch_to(not window.metric)
-    form1.check(failures, "a scale switch leaves the result box",
-                window.read("txtResult"), shown)
+    xsession.check(failures, "a scale switch leaves the result box",
+                   window.read("txtResult"), shown)
 
 
 def main():
@@ -73,7 +73,7 @@ def main():
         run_rows(window, failures, args.out)
         window.close_and_check_exit(failures,
                                     "exit status after closing the window")
-    form1.conclude(failures)
+    xsession.conclude(failures)
 
 
 if __name__ == "__main__":

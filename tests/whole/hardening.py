@@ -18,7 +18,7 @@ import re
 import shlex
 import subprocess
 
-from corvenna_testing import form1, xsession
+from corvenna_testing import xsession
 from corvenna_testing.xsession import TestFailure
 
 
@@ -229,7 +229,7 @@ def main():
             print(f"FAIL {name}: missing {'; '.join(missing)}")
         else:
             print(f"ok   {name}: {evidence}")
-    form1.conclude(failures)
+    xsession.conclude(failures)
 
 
 if __name__ == "__main__":

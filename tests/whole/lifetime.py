@@ -35,12 +35,12 @@ class Info:
 
     def check_shows_its_own(self, failures):
         caption = xsession.window_property(self.session, self.id, "WM_NAME")
-        form1.check(failures, f"{self.name}: caption starts",
-                    caption[:len(self.caption)], self.caption)
+        xsession.check(failures, f"{self.name}: caption starts",
+                       caption[:len(self.caption)], self.caption)
         where, piece = self.text
         text = self.read_text().rstrip("\n")
         shown = text[:len(piece)] if where == "starts" else text[-len(piece):]
-        form1.check(failures, f"{self.name}: text {where}", shown, piece)
+        xsession.check(failures, f"{self.name}: text {where}", shown, piece)
 
     def read_text(self):
         """Text1 has the focus in the window: select all and copy."""
@@ -59,8 +59,8 @@ class Info:
 
 
 def alive(failures, main, what):
-    form1.check(failures, f"{what}: the program runs",
-                main.process.poll(), None)
+    xsession.check(failures, f"{what}: the program runs",
+                   main.process.poll(), None)
 
 
 def main_closed_first(session, program, failures, close_last):
@@ -78,8 +78,8 @@ def main_closed_first(session, program, failures, close_last):
     close_last(session, info)
     session.gone(info.title, form1.STEP_TIMEOUT)
     status = xsession.wait_exit(main.process, "its last window was closed")
-    form1.check(failures, "main closed first: exit status after the last "
-                "window", status, 0)
+    xsession.check(failures, "main closed first: exit status after the last "
+                   "window", status, 0)
 
 
 def by_close_box(session, info):
@@ -96,8 +96,8 @@ def ok_and_fresh_windows(session, program, failures):
     disclaimer.check_shows_its_own(failures)
     disclaimer.press_ok()
     alive(failures, main, "after OK")
-    form1.check(failures, "after OK: the main window answers",
-                main.read("txtResult"), "Result:")
+    xsession.check(failures, "after OK: the main window answers",
+                   main.read("txtResult"), "Result:")
 
     about = Info(main, "about")
     about.check_shows_its_own(failures)
@@ -107,16 +107,16 @@ def ok_and_fresh_windows(session, program, failures):
     main.read("txtResult")
     titles = [xsession.window_property(session, w, "WM_NAME")
               for w in session.windows(ANY_INFO)]
-    form1.check(failures, "arithmetic asked while about is open: windows",
-                [t[:len("ABOUT!")] for t in titles], ["ABOUT!"])
+    xsession.check(failures, "arithmetic asked while about is open: windows",
+                   [t[:len("ABOUT!")] for t in titles], ["ABOUT!"])
     about.check_shows_its_own(failures)
 
     main.switch_to(True)
     main.set_text("txtH1", "180")
     main.set_text("txtW1", "75")
     main.calculate()
-    form1.check(failures, "about open: the main window calculates",
-                main.read("txtResult"), "23.15")
+    xsession.check(failures, "about open: the main window calculates",
+                   main.read("txtResult"), "23.15")
 
     about.press_ok()
     arithmetic = Info(main, "arithmetic")
@@ -124,7 +124,7 @@ def ok_and_fresh_windows(session, program, failures):
     arithmetic.press_ok()
     main.close()
     status = xsession.wait_exit(main.process, "its only window was closed")
-    form1.check(failures, "OK then close: exit status", status, 0)
+    xsession.check(failures, "OK then close: exit status", status, 0)
 
 
 def main():
@@ -139,15 +139,13 @@ def main():
          lambda s, p, f: main_closed_first(s, p, f, by_ok)),
         ("OK! and fresh windows", ok_and_fresh_windows),
     ]
-    for name, scenario in scenarios:
+
+    def run(name, scenario):
         print(f"--   {name}")
         with xsession.XSession() as session:
-            try:
-                scenario(session, args.program, failures)
-            except TestFailure as failure:
-                failures.append(f"{name}: {failure}")
-                print(f"FAIL {failures[-1]}")
-    form1.conclude(failures)
+            scenario(session, args.program, failures)
+    xsession.each_row(failures, scenarios, run)
+    xsession.conclude(failures)
 
 
 if __name__ == "__main__":

@@ -194,9 +194,9 @@ def run_in(session, program, env, layout, scale, rows, label, failures):
     keyboard = Keyboard(session)
     window = TypedForm1(session, session.start([program], env=env), keyboard)
     factor = window.layout_factor()
-    form1.check(failures,
-                f"{label}: layout factor {factor:.2f} is at least {scale}",
-                factor >= scale, True)
+    xsession.check(failures,
+                   f"{label}: layout factor {factor:.2f} is at least {scale}",
+                   factor >= scale, True)
     if any(isinstance(text, Keypad)
            for _, _, entries, _ in rows for text in entries.values()):
         keyboard.num_lock_on()
@@ -204,8 +204,8 @@ def run_in(session, program, env, layout, scale, rows, label, failures):
     def typed_on_keypad(name):
         if name in KEYPAD_TYPED:
             control, text = KEYPAD_TYPED[name]
-            form1.check(failures, f"{label}, {name}: {control}",
-                        window.read(control), text)
+            xsession.check(failures, f"{label}, {name}: {control}",
+                           window.read(control), text)
 
     form1.run_calculations(window, rows, failures, f"{label}, ",
                            after_row=typed_on_keypad)
@@ -219,16 +219,13 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory(prefix="corvenna-locales-") as locales:
         generate_locales(locales)
-        for label, env, layout, scale, rows in ENVIRONMENTS:
+
+        def run(label, env, layout, scale, rows):
             with xsession.XSession() as session:
-                env = dict(env, LOCPATH=locales)
-                try:
-                    run_in(session, args.program, env, layout, scale, rows,
-                           label, failures)
-                except TestFailure as failure:
-                    failures.append(str(failure))
-                    print(f"FAIL {failures[-1]}")
-    form1.conclude(failures)
+                run_in(session, args.program, dict(env, LOCPATH=locales),
+                       layout, scale, rows, label, failures)
+        xsession.each_row(failures, ENVIRONMENTS, run)
+    xsession.conclude(failures)
 
 
 if __name__ == "__main__":

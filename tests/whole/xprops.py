@@ -70,27 +70,15 @@ def colour_classes(pixels):
     return seen
 
 
-def window_pixels(session, window):
-    """Width, height and RGB rows of a window's picture."""
-    width, height, data = xsession.parse_ppm(
-        xsession.grab_ppm(session, window, depth=8))
-    return width, height, [data[y * width * 3:(y + 1) * width * 3]
-                           for y in range(height)]
-
-
 def banner_red_middle(session, window):
     """The middle of the bounding box of the banner's pure red pixels."""
-    width, height, rows = window_pixels(session, window)
-    xs, ys = [], []
-    for y, row in enumerate(rows):
-        for x in range(width):
-            r, g, b = row[3 * x], row[3 * x + 1], row[3 * x + 2]
-            if r >= 230 and g <= 30 and b <= 30:
-                xs.append(x)
-                ys.append(y)
-    if not xs:
+    width, _, rows = xsession.window_pixels(session, window)
+    box = xsession.bounding_box(
+        width, rows, lambda rgb: rgb[0] >= 230 and rgb[1] <= 30 and rgb[2] <= 30)
+    if box is None:
         raise TestFailure("the banner's red bar ends are not in the window")
-    return (min(xs) + max(xs) + 1) / 2, (min(ys) + max(ys) + 1) / 2
+    left, top, right, bottom = box
+    return (left + right + 1) / 2, (top + bottom + 1) / 2
 
 
 def startup_wm_class(program):
@@ -104,11 +92,10 @@ class Checks:
         self.failures = []
 
     def equal(self, what, got, expected):
-        form1.check(self.failures, what, got, expected)
+        xsession.check(self.failures, what, got, expected)
 
     def true(self, what, condition, detail):
-        form1.check(self.failures, f"{what} ({detail})", bool(condition),
-                    True)
+        xsession.holds(self.failures, what, condition, detail)
 
     def prop(self, window, name):
         return xsession.window_property(self.session, window, name)
@@ -241,7 +228,7 @@ def main():
         check_info(c, info, main_icons)
         c.equal("desktop entry: StartupWMClass is the windows' class",
                 startup_wm_class(args.program), WM_CLASS[1])
-    form1.conclude(c.failures)
+    xsession.conclude(c.failures)
 
 
 if __name__ == "__main__":

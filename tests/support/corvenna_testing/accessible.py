@@ -9,15 +9,10 @@ session's client_env() in its own environment before the first look-up.
 import pyatspi
 from gi.repository import GLib
 
-from .checks import TestFailure, wait_for
+from .checks import require, wait_for
 
 START_TIMEOUT = 90.0
 ACTION_TIMEOUT = 30.0
-
-
-def check(condition, message):
-    if not condition:
-        raise TestFailure(message)
 
 
 def role(node):
@@ -62,8 +57,8 @@ class Reader:
                             quietly(self._find_app), START_TIMEOUT)
 
     def _find_app(self):
-        check(self.process.poll() is None,
-              f"the program ended at start (status {self.process.returncode})")
+        require(self.process.poll() is None,
+                f"the program ended at start (status {self.process.returncode})")
         for app in pyatspi.Registry.getDesktop(0):
             if app is not None and app.get_process_id() == self.process.pid:
                 return app
@@ -93,9 +88,9 @@ class Reader:
         root.clear_cache()
         found = [n for n in descendants(root)
                  if role(n) == wanted_role and n.name == name and showing(n)]
-        check(len(found) == 1,
-              f"expected one showing {wanted_role} named {name!r}, "
-              f"found {len(found)}")
+        require(len(found) == 1,
+                f"expected one showing {wanted_role} named {name!r}, "
+                f"found {len(found)}")
         return found[0]
 
 
@@ -106,11 +101,11 @@ def text_of(node):
 
 
 def set_text(node, value):
-    check(node.getState().contains(pyatspi.STATE_EDITABLE),
-          f"{node.name!r} is not editable")
+    require(node.getState().contains(pyatspi.STATE_EDITABLE),
+            f"{node.name!r} is not editable")
     node.queryEditableText().setTextContents(value)
-    check(text_of(node) == value,
-          f"{node.name!r} reads {text_of(node)!r} after setting {value!r}")
+    require(text_of(node) == value,
+            f"{node.name!r} reads {text_of(node)!r} after setting {value!r}")
 
 
 def actions(node):
@@ -124,5 +119,5 @@ def actions(node):
 
 def press(node):
     found = actions(node)
-    check("Press" in found, f"{node.name!r} has no Press action: {found}")
+    require("Press" in found, f"{node.name!r} has no Press action: {found}")
     node.queryAction().doAction(found["Press"][0])

@@ -1,5 +1,6 @@
 """How a test script fails, waits and reports: one clear line for a
-failure, a list of checks that all run before the verdict."""
+failure, a list of checks that all run before the verdict, and rows of a
+table that all run whatever one of them meets."""
 
 import shutil
 import sys
@@ -30,6 +31,16 @@ def wait_for(what, probe, timeout=20.0, interval=0.05):
         time.sleep(interval)
 
 
+def comes_true(what, probe, timeout=20.0, interval=0.05):
+    """wait_for() for something that may fairly not happen: whether it did
+    in time."""
+    try:
+        wait_for(what, probe, timeout, interval)
+    except TestFailure:
+        return False
+    return True
+
+
 def check(failures, what, got, expected):
     """Print one check's outcome; a failed one is added to failures."""
     line = f"{what}: got {got!r}, expected {expected!r}"
@@ -38,6 +49,28 @@ def check(failures, what, got, expected):
     else:
         print(f"FAIL {line}")
         failures.append(line)
+
+
+def holds(failures, what, condition, detail):
+    """check() for a condition, with what was seen in the line."""
+    check(failures, f"{what} ({detail})", bool(condition), True)
+
+
+def require(condition, message):
+    """A step that the rest of a scenario cannot do without."""
+    if not condition:
+        raise TestFailure(message)
+
+
+def each_row(failures, rows, run):
+    """run(name, *rest) for every row (name, *rest) of a table: a row that
+    cannot go on adds its failure under its name, and the next row runs."""
+    for name, *rest in rows:
+        try:
+            run(name, *rest)
+        except TestFailure as failure:
+            failures.append(f"{name}: {failure}")
+            print(f"FAIL {failures[-1]}")
 
 
 def conclude(failures):

@@ -5,18 +5,14 @@ clipboard, answer a message box.
 A control is reached the way a user with a mouse and a keyboard does it:
 one click into txtH1, whose place follows from the design, then Tab along
 the window's focus order. The window is drawn at the design's client area
-(design.txt) times a layout factor, below a menu bar. The same steps work
+(ui/design.h) times a layout factor, below a menu bar. The same steps work
 with or without a window manager.
 """
 
-from . import design
-from .checks import TestFailure, check, conclude, wait_for
+import contextlib
 
-# check and conclude are here for the scripts that drive the window.
-__all__ = ["TWIPS_PER_PIXEL", "CLIENT_SIZE", "MAIN_TITLE", "BOX_TITLE",
-           "RESULT_FIELD", "TXTH1", "TAB_ORDER", "START_TIMEOUT",
-           "STEP_TIMEOUT", "SENTINEL", "BOX", "Form1", "run_calculations",
-           "copied", "start", "check", "conclude"]
+from . import design
+from .checks import TestFailure, check, wait_for
 from .session import wait_exit
 from .windows import atom_names, window_property
 from .xinput import set_clipboard
@@ -94,8 +90,7 @@ class Form1:
         self.go_to(control)
         self.session.key("ctrl+a")
         if text:
-            # "--": a text such as "-75" is not an option of xdotool.
-            self.session.xdotool("type", "--delay", 5, "--", text)
+            self.session.type(text)
         else:
             self.session.key("BackSpace")
 
@@ -194,5 +189,14 @@ def copied(session):
 
 
 def start(session, program, env=None):
+    """The program started in a session, which stops it with the rest."""
     process = session.start([program], env=env)
     return Form1(session, process)
+
+
+@contextlib.contextmanager
+def started(session, program, env=None, **popen):
+    """The program's main window for a with-block, the program stopped at
+    its end however the block ends: for a session that goes on after it."""
+    with session.program([program], env, **popen) as process:
+        yield Form1(session, process)

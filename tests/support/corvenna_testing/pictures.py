@@ -41,3 +41,30 @@ def parse_ppm(ppm):
     if fields[0] != b"P6" or fields[3] != b"255":
         raise TestFailure(f"unexpected picture header {fields}")
     return int(fields[1]), int(fields[2]), ppm[at + 1:]
+
+
+def window_pixels(session, window):
+    """(width, height, rows) of a window's picture, each row the bytes of
+    its RGB triples."""
+    width, height, data = parse_ppm(grab_ppm(session, window, depth=8))
+    return width, height, [data[y * width * 3:(y + 1) * width * 3]
+                           for y in range(height)]
+
+
+def pixel(rows, x, y):
+    """The (r, g, b) of a pixel of window_pixels' rows."""
+    return tuple(rows[y][3 * x:3 * x + 3])
+
+
+def bounding_box(width, rows, wanted):
+    """(left, top, right, bottom), inclusive, of the pixels whose (r, g, b)
+    wanted() accepts; None when there are none."""
+    xs, ys = [], []
+    for y in range(len(rows)):
+        for x in range(width):
+            if wanted(pixel(rows, x, y)):
+                xs.append(x)
+                ys.append(y)
+    if not xs:
+        return None
+    return min(xs), min(ys), max(xs), max(ys)

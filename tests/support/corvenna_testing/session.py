@@ -6,6 +6,7 @@ here gets the session's env explicitly. A test whose own process talks to
 the buses (pyatspi does) takes client_env() into its environment itself.
 """
 
+import contextlib
 import os
 import shutil
 import subprocess
@@ -123,6 +124,12 @@ class XSession(XInput):
         self.processes.append(process)
         return process
 
+    def program(self, argv, env=None, **popen):
+        """running() on this display, with changes to its env."""
+        merged = dict(self.env)
+        merged.update(env or {})
+        return running(argv, env=merged, **popen)
+
     def run(self, *argv, check=True):
         return subprocess.run(argv, env=self.env, capture_output=True,
                               text=True, check=check).stdout
@@ -133,6 +140,18 @@ class XSession(XInput):
 
     def screenshot(self, path):
         return pictures.capture_window(self, "root", path)
+
+
+@contextlib.contextmanager
+def running(argv, **popen):
+    """A program that runs for a with-block and is stopped at its end, however
+    the block ends (SIGTERM, then SIGKILL); one that has ended by itself is
+    left as it is."""
+    process = subprocess.Popen(argv, **popen)
+    try:
+        yield process
+    finally:
+        xserver.stop([process])
 
 
 def wait_exit(process, what, timeout=30.0):

@@ -44,7 +44,8 @@ class XInput:
         self.xdotool("click", 1)
 
     def type(self, text):
-        self.xdotool("type", "--delay", 5, text)
+        # "--": a text such as "-75" is not an option of xdotool.
+        self.xdotool("type", "--delay", 5, "--", text)
 
     def key(self, *keys):
         self.xdotool("key", "--delay", 20, *keys)

@@ -20,8 +20,9 @@ import re
 import subprocess
 import time
 
-from corvenna_testing.xsession import (TestFailure, XSession, compositor_argv,
-                                       need, wait_for)
+from .checks import TestFailure, need, wait_for
+from .desktops import private_desktop_env
+from .session import XSession
 
 ORCA_START_TIMEOUT = 60.0
 
@@ -46,46 +47,6 @@ SPEECH = re.compile(r"SPEECH OUTPUT: '(.*)'(?:\{.*\}|\s.*)?$")
 ORCA_SETTINGS = {
     "enableSpeech": True,
 }
-
-
-class Weston:
-    """weston nested in the session's X server: its Wayland socket, and
-    its X window, which must have the X focus for keys to reach it."""
-
-    def __init__(self, socket, window):
-        self.socket = socket
-        self.window = window
-
-
-def start_weston(session, name="corvenna-wayland", timeout=30.0):
-    ini = os.path.join(session.tmp, "weston.ini")
-    with open(ini, "w") as f:
-        # No screen lock or fade while a test waits; Super+Tab switches
-        # windows.
-        f.write("[core]\nidle-time=0\n[shell]\nbinding-modifier=super\n")
-    log = open(os.path.join(session.tmp, "weston.log"), "w")
-    process = session.start(
-        compositor_argv("weston", f"--socket={name}", "--width=1024",
-                        "--height=768", f"--config={ini}"),
-        stdout=log, stderr=subprocess.STDOUT)
-
-    def ready():
-        if process.poll() is not None:
-            raise TestFailure(f"weston ended at start (status "
-                              f"{process.returncode})")
-        if not os.path.exists(os.path.join(session.env["XDG_RUNTIME_DIR"],
-                                           name)):
-            return None
-        root = session.xdisplay.screen().root
-        # weston names its window only in _NET_WM_NAME; its class is plain.
-        for child in root.query_tree().children:
-            if (child.get_wm_class() or ("", ""))[1] == "Weston Compositor":
-                return child.id
-        return None
-
-    window = wait_for("weston's window", ready, timeout)
-    session.focus(window)
-    return Weston(name, window)
 
 
 def utterances(log_text):
@@ -116,19 +77,9 @@ class OrcaSession(XSession):
             raise
         return self
 
-    def _private_home(self):
-        home = os.path.join(self.tmp, "home")
-        dirs = {"HOME": home,
-                "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-                "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-                "XDG_CACHE_HOME": os.path.join(home, ".cache")}
-        for path in dirs.values():
-            os.makedirs(path, exist_ok=True)
-        self.env.update(dirs)
-        return home
-
     def _start_speech(self):
-        home = self._private_home()
+        private_desktop_env(self)
+        home = self.env["HOME"]
         conf = os.path.join(home, "speechd")
         os.makedirs(os.path.join(conf, "modules"), exist_ok=True)
         with open(os.path.join(conf, "speechd.conf"), "w") as f:
