@@ -72,10 +72,11 @@ void centre(QWidget &window)
     if (!screen)
         return;
     window.windowHandle()->setScreen(screen);
-    // What the window manager said while the window was being built; one
+    // By what the window manager said while the window was being built. One
     // that has not answered yet frames the client where it is centred, and
-    // the window moves by half a title bar once the frame is known. Without
-    // a window manager the client is the frame.
+    // one that frames the window otherwise than it said has the window moved
+    // to the centre once it does. Without a window manager the client is the
+    // frame.
     const QMargins margins = x11::frameExtents(window).value_or(QMargins());
     placeClient(window, centredClient(window, *screen, margins));
     const QPointer<QWidget> guarded(&window);
