@@ -2,7 +2,6 @@
 
 #include "announce.h"
 #include "assets/pictures.h"
-#include "autosizelabel.h"
 #include "calc/bmi.h"
 #include "calc/entry.h"
 #include "calc/scale.h"
@@ -15,14 +14,11 @@
 #include "menubar.h"
 #include "messagebox.h"
 #include "picturebox.h"
-#include "placement.h"
-#include "platform.h"
 #include "qtext.h"
-#include "repaint.h"
 #include "systemcolors.h"
 #include "twips.h"
 #include "windowroles.h"
-#include "x11.h"
+#include "windowsystem.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,7 +37,8 @@ namespace
 // A fixed frame with title and close button only, no minimise or maximise.
 // A plain window rather than a dialog: Qt makes a dialog transient for the
 // program's whole group, and window managers then keep it above the
-// information window for good. The task bar is kept off in x11.h instead.
+// information window for good. The task bar is kept off in windowsystem.h
+// instead.
 constexpr Qt::WindowFlags MainWindowFlags =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
@@ -59,7 +56,7 @@ QLabel *newAutoSizeLabel(QWidget *parent, const char *name, const QString &capti
                          const QRect &geometry)
 {
     QLabel *label = newLabel(parent, name, caption, geometry);
-    setAutoSizeCaption(*label, caption);
+    label->adjustSize();
     return label;
 }
 
@@ -85,12 +82,6 @@ QPushButton *newButton(QWidget *parent, const char *name, const QString &caption
     return button;
 }
 
-// Wayland leaves the size of every window to the compositor.
-bool compositorSizesWindows()
-{
-    return onWayland();
-}
-
 } // namespace
 
 Form1::Form1() : QWidget(nullptr, MainWindowFlags)
@@ -100,6 +91,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     setWindowIcon(iconFromSizes(pizzaIconPictures()));
     setAttribute(Qt::WA_DeleteOnClose);
     installWindowRoles();
+    centreWhenShown(*this);
 
     createMenu();
     createControls();
@@ -108,29 +100,23 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->setMenuBar(menuBar);
-    if (compositorSizesWindows()) {
-        // The frame is fixed in its normal state (fixedframe.h), but a
-        // Wayland compositor may still maximise or fill the screen with any
-        // window, and ends the program if a window answers with a size of its
-        // own. The window then takes what it is given; the design's client
-        // area keeps its size in the middle, on the same background.
-        frame->setSizeConstraint(QLayout::SetMinimumSize);
-        frame->addWidget(client, 0, Qt::AlignCenter);
-        QPalette menuColours = menuBar->palette();
-        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
-            menuColours.setColor(role, menuColours.color(role)); // kept, not inherited
-        QPalette surround = palette();
-        surround.setColor(QPalette::Window, client->palette().color(QPalette::Window));
-        setPalette(surround);
-        setAutoFillBackground(true);
-        menuBar->setPalette(menuColours);
-    } else {
-        frame->setSizeConstraint(QLayout::SetFixedSize);
-        frame->addWidget(client);
-    }
+    // The frame is fixed in its normal state (fixedframe.h), but a Wayland
+    // compositor may still maximise or fill the screen with any window, and
+    // ends the program if a window answers with a size of its own. The window
+    // then takes what it is given; the design's client area keeps its size in
+    // the middle, on the same background.
+    frame->setSizeConstraint(QLayout::SetMinimumSize);
+    frame->addWidget(client, 0, Qt::AlignCenter);
+    QPalette menuColours = menuBar->palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText})
+        menuColours.setColor(role, menuColours.color(role)); // kept, not inherited
+    QPalette surround = palette();
+    surround.setColor(QPalette::Window, client->palette().color(QPalette::Window));
+    setPalette(surround);
+    setAutoFillBackground(true);
+    menuBar->setPalette(menuColours);
     frame->activate();
-    if (compositorSizesWindows())
-        keepFixedFrame(*this);
+    keepFixedFrame(*this);
 
     Form_Load();
     nameEntryFields(ScaleViewFor(UnitSet));
@@ -140,7 +126,6 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     showFocusPlainly(*this);
     keepOffTaskBar(*this);
     handFocusOnWhenClosed(*this);
-    centreOnScreen(*this);
 }
 
 void Form1::createMenu()
@@ -185,7 +170,7 @@ void Form1::createControls()
     titleFont.setPointSizeF(13.5);
     titleFont.setWeight(QFont::Normal);
     Label1->setFont(titleFont);
-    setAutoSizeCaption(*Label1, Label1->text());
+    Label1->adjustSize();
 
     unitshiftCmd = newButton(client, "unitshiftCmd", toQString(us.ButtonCaption),
                              twips.rect(design::Form1::unitshiftCmd));
@@ -299,13 +284,15 @@ void Form1::unitshiftCmd_Click()
     const bool next = ToggleScale(u16View(caption));
     const ScaleView view = ScaleViewFor(next);
     unitshiftCmd->setText(toQString(view.ButtonCaption));
-    setAutoSizeCaption(*lblA, toQString(view.HeightUnit));
-    setAutoSizeCaption(*lblC, toQString(view.WeightUnit));
+    lblA->setText(toQString(view.HeightUnit));
+    lblA->adjustSize();
+    lblC->setText(toQString(view.WeightUnit));
+    lblC->adjustSize();
     txtH2->setVisible(view.SecondFieldsShown);
     txtW2->setVisible(view.SecondFieldsShown);
     lblB->setVisible(view.SecondFieldsShown);
     lblD->setVisible(view.SecondFieldsShown);
-    repaintNow(*this);
+    repaint();
     UnitSet = next;
     nameEntryFields(view);
     // The button keeps the focus; its new caption is what tells the scale.
@@ -325,7 +312,7 @@ void Form1::calcCmd_Click()
         return;
     }
     txtResult->setText(toQString(outcome.ResultText));
-    repaintNow(*txtResult);
+    txtResult->repaint();
     announcer->announceField(*txtResult);
 }
 

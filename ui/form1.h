@@ -25,8 +25,8 @@ class QPushButton;
 // entry and hands it to Form2 (form2.h) through the seam that this window
 // installs with its menu. A screen reader hears the result and the scale
 // button's new caption through announce.h. The design's units and colours are
-// turned into Qt's by twips.h and systemcolors.h; what X11 needs beyond Qt is
-// in x11.h.
+// turned into Qt's by twips.h and systemcolors.h; what the windows need of
+// the desktop beyond Qt (their place, no task-bar button) by windowsystem.h.
 class Form1 : public QWidget
 {
     Q_OBJECT

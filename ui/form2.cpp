@@ -6,10 +6,9 @@
 #include "info/info.h"
 #include "infotextbox.h"
 #include "messagebox.h"
-#include "placement.h"
-#include "platform.h"
 #include "qtext.h"
 #include "twips.h"
+#include "windowsystem.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -34,6 +33,7 @@ Form2::Form2(const InfoEntry &Entry) : QWidget(nullptr, Qt::Window)
     setObjectName(QStringLiteral("Form2"));
     setWindowIcon(bulbIcon());
     setAttribute(Qt::WA_DeleteOnClose);
+    centreWhenShown(*this);
     // The background is the scheme's colour, not a palette role of the
     // children: the text box and its scroll bar keep their own look.
     setBackgroundRole(QPalette::Highlight);
@@ -64,7 +64,6 @@ Form2::Form2(const InfoEntry &Entry) : QWidget(nullptr, Qt::Window)
     Form_Load(Entry);
     Text1->setFocus();
     showFocusPlainly(*this);
-    centreOnScreen(*this);
 }
 
 void Form2::Form_Load(const InfoEntry &Entry)
@@ -85,31 +84,13 @@ void Form2::Command1_Click()
 
 static QPointer<Form2> infoWindow;
 
-// A Wayland compositor focuses a window when it is mapped, but Qt 6.4 has no
-// way to ask it for the focus afterwards: an open window asked for again is
-// mapped anew, keeping its caption, text and caret.
-static void focusAgain(QWidget &window)
-{
-    if (!onWayland())
-        return;
-    window.hide();
-    window.show();
-}
-
 void openInfoWindow(const InfoEntry &Entry)
 {
-    const bool open = infoWindow && !infoWindow->isHidden();
     // A hidden window is on its way to destruction (OK! or the close box):
     // it counts as gone.
     if (!infoWindow || infoWindow->isHidden()) {
         infoWindow = new Form2(Entry);
         handFocusOnWhenClosed(*infoWindow);
     }
-    // A minimised window comes back as it was before, maximised or not.
-    infoWindow->setWindowState(infoWindow->windowState() & ~Qt::WindowMinimized);
-    infoWindow->show();
-    infoWindow->raise();
-    infoWindow->activateWindow();
-    if (open)
-        focusAgain(*infoWindow);
+    showInFront(*infoWindow);
 }

@@ -1,11 +1,9 @@
 #include "x11.h"
 
 #include <QAbstractNativeEventFilter>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QPointer>
-#include <QThread>
 #include <QWidget>
 #include <QtGui/qguiapplication_platform.h>
 #include <array>
@@ -191,51 +189,71 @@ private:
     QHash<xcb_window_t, Watched> watched;
 };
 
-// Hands each window's frame extents, once the window manager sets them, to
-// whoever asked, once.
+QMargins marginsOf(const QList<std::uint32_t> &extents)
+{
+    // _NET_FRAME_EXTENTS: left, right, top, bottom.
+    return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+}
+
+// Hands each window's frame extents to whoever asked, whenever the window
+// manager says they are other than those last handed on, until it has taken
+// the window (WM_STATE set) and said what frame it gave it. An answer given
+// before mapping may be for a window not yet of its final kind: openbox
+// gives a window without a fixed size a grip along its bottom edge.
 class FrameWatcher : public QAbstractNativeEventFilter
 {
 public:
-    void watch(QWidget &window, std::function<void(const QMargins &)> framed)
+    void watch(QWidget &window, const QMargins &used,
+               std::function<void(const QMargins &)> reframed)
     {
         watched.insert(static_cast<xcb_window_t>(window.winId()),
-                       Watched{&window, std::move(framed)});
+                       Watched{&window, used, std::move(reframed)});
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override
     {
         const auto *notify = propertyNotify(type, message);
         const Connection *c = connection();
-        if (!notify || !c || notify->atom != (*c)[NetFrameExtents])
+        if (!notify || !c ||
+            (notify->atom != (*c)[NetFrameExtents] && notify->atom != (*c)[WmState]))
             return false;
         auto found = watched.find(notify->window);
         if (found == watched.end())
             return false;
-        const Watched w = *found;
-        watched.erase(found);
+        if (!found->window) {
+            watched.erase(found);
+            return false;
+        }
         const QList<std::uint32_t> extents =
             property(*c, notify->window, (*c)[NetFrameExtents], XCB_ATOM_CARDINAL);
-        if (w.window && extents.size() == 4)
-            w.framed(margins(extents));
+        if (extents.size() != 4)
+            return false;
+        const bool taken = !property(*c, notify->window, (*c)[WmState], (*c)[WmState]).isEmpty();
+        const QMargins margins = marginsOf(extents);
+        const Watched w = *found;
+        if (taken)
+            watched.erase(found);
+        else
+            found->used = margins;
+        if (margins != w.used)
+            w.reframed(margins);
         return false;
-    }
-
-    static QMargins margins(const QList<std::uint32_t> &extents)
-    {
-        // _NET_FRAME_EXTENTS: left, right, top, bottom.
-        return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
     }
 
 private:
     struct Watched {
         QPointer<QWidget> window;
-        std::function<void(const QMargins &)> framed;
+        QMargins used;
+        std::function<void(const QMargins &)> reframed;
     };
 
     QHash<xcb_window_t, Watched> watched;
 };
 
 } // namespace
+
+namespace x11
+{
 
 void keepOffTaskBar(QWidget &window)
 {
@@ -257,29 +275,29 @@ void keepOffTaskBar(QWidget &window)
     keeper->watch(window);
 }
 
-std::optional<QMargins> frameExtentsBeforeMap(QWidget &window)
+void askFrameExtents(QWidget &window)
 {
     const Connection *c = connection();
     if (!c || !windowManagerRunning(*c))
-        return std::nullopt;
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    sendToRoot(*c, id, (*c)[NetRequestFrameExtents], {0, 0, 0, 0, 0});
-    // xfwm4, openbox and mutter answer within a few milliseconds here, but
-    // mutter not for the first window it sees; whenFramed() corrects after
-    // mapping what a window manager did not say in time.
-    QDeadlineTimer deadline(50);
-    while (true) {
-        const QList<std::uint32_t> extents =
-            property(*c, id, (*c)[NetFrameExtents], XCB_ATOM_CARDINAL);
-        if (extents.size() == 4)
-            return FrameWatcher::margins(extents);
-        if (deadline.hasExpired())
-            return std::nullopt;
-        QThread::msleep(2);
-    }
+        return;
+    sendToRoot(*c, static_cast<xcb_window_t>(window.winId()), (*c)[NetRequestFrameExtents],
+               {0, 0, 0, 0, 0});
 }
 
-void whenFramed(QWidget &window, std::function<void(const QMargins &)> framed)
+std::optional<QMargins> frameExtents(QWidget &window)
+{
+    const Connection *c = connection();
+    if (!c)
+        return std::nullopt;
+    const QList<std::uint32_t> extents = property(*c, static_cast<xcb_window_t>(window.winId()),
+                                                  (*c)[NetFrameExtents], XCB_ATOM_CARDINAL);
+    if (extents.size() != 4)
+        return std::nullopt;
+    return marginsOf(extents);
+}
+
+void followFrame(QWidget &window, const QMargins &used,
+                 std::function<void(const QMargins &)> reframed)
 {
     const Connection *c = connection();
     if (!c || !windowManagerRunning(*c))
@@ -289,5 +307,7 @@ void whenFramed(QWidget &window, std::function<void(const QMargins &)> framed)
         qGuiApp->installNativeEventFilter(w);
         return w;
     }();
-    watcher->watch(window, std::move(framed));
+    watcher->watch(window, used, std::move(reframed));
 }
+
+} // namespace x11

@@ -222,21 +222,22 @@ bool isOurs(xcb_connection_t *conn, xcb_window_t win, const Atoms &atoms, const 
 }
 
 // Without a window manager the mapped window is the client itself; under a
-// reparenting one it is a frame whose child is the client.
+// reparenting one it is a frame holding the client, directly (xfwm4,
+// openbox, mutter) or inside a wrapper window of its own (KWin).
 xcb_window_t clientTitled(xcb_connection_t *conn, xcb_window_t win, const Atoms &atoms,
-                          const Child &child, const std::string &title)
+                          const Child &child, const std::string &title, int depth = 2)
 {
     if (isOurs(conn, win, atoms, child, title))
         return win;
+    if (depth == 0)
+        return XCB_NONE;
     xcb_query_tree_reply_t *tree = xcb_query_tree_reply(conn, xcb_query_tree(conn, win), nullptr);
     if (!tree)
         return XCB_NONE;
     xcb_window_t found = XCB_NONE;
     const xcb_window_t *children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_NONE; ++i) {
-        if (isOurs(conn, children[i], atoms, child, title))
-            found = children[i];
-    }
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && found == XCB_NONE; ++i)
+        found = clientTitled(conn, children[i], atoms, child, title, depth - 1);
     std::free(tree);
     return found;
 }

@@ -54,6 +54,8 @@ private slots:
     void atMostOneKeepsItsText();
     void openWindowKeepsItsEntry_data();
     void openWindowKeepsItsEntry();
+    void requestBringsItBack_data();
+    void requestBringsItBack();
     void keysOnOk_data();
     void keysOnOk();
     void mainWindowWorksMeanwhile();
@@ -324,6 +326,40 @@ void TestForm2::openWindowKeepsItsEntry()
     QCOMPARE(next->windowTitle(), QStringLiteral("Second caption"));
     QCOMPARE(findControl<QPlainTextEdit>(next, "Text1")->toPlainText(),
              QStringLiteral("second\ntext"));
+}
+
+// The window the request finds open comes back in front with the keyboard,
+// in the state it had before it was minimised.
+void TestForm2::requestBringsItBack_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("minimised");
+
+    QTest::newRow("behind the main window") << int(Qt::WindowNoState) << false;
+    QTest::newRow("minimised") << int(Qt::WindowNoState) << true;
+    QTest::newRow("minimised when maximised") << int(Qt::WindowMaximized) << true;
+}
+
+void TestForm2::requestBringsItBack()
+{
+    QFETCH(int, state);
+    QFETCH(bool, minimised);
+
+    openInfoWindow(InfoEntry{u"First caption", u"first text"});
+    QPointer<Form2> info = onlyInfoWindow();
+    QVERIFY(info);
+    QVERIFY(QTest::qWaitForWindowActive(info));
+    info->setWindowState(Qt::WindowStates(state));
+    if (minimised)
+        info->setWindowState(info->windowState() | Qt::WindowMinimized);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+
+    openInfoWindow(InfoEntry{u"Second caption", u"second text"});
+    QCOMPARE(onlyInfoWindow(), info.data());
+    QCOMPARE(info->windowTitle(), QStringLiteral("First caption"));
+    QCOMPARE(info->windowState(), Qt::WindowStates(state));
+    QVERIFY(QTest::qWaitForWindowActive(info));
 }
 
 void TestForm2::keysOnOk_data()

@@ -1,9 +1,0 @@
-#include "autosizelabel.h"
-
-#include <QLabel>
-
-void setAutoSizeCaption(QLabel &label, const QString &caption)
-{
-    label.setText(caption);
-    label.resize(label.sizeHint());
-}

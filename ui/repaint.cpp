@@ -1,8 +1,0 @@
-#include "repaint.h"
-
-#include <QWidget>
-
-void repaintNow(QWidget &widget)
-{
-    widget.repaint();
-}
