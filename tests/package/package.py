@@ -127,7 +127,7 @@ def package_env(**changes):
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("DEB_", "DH_")) and
            k not in ("SOURCE_DATE_EPOCH", "MAKEFLAGS", "CFLAGS", "CXXFLAGS",
-                     "CPPFLAGS", "LDFLAGS")}
+                     "CPPFLAGS", "LDFLAGS", "FONTCONFIG_FILE")}
     env["DEB_BUILD_OPTIONS"] = f"parallel={jobs()}"
     env.update(changes)
     return env
