@@ -12,8 +12,9 @@ endif()
 
 # corvenna_find_feature(PACKAGE PURPOSE [find_package arguments...])
 # Finds PACKAGE (sets PACKAGE_FOUND) as an optional or, with
-# CORVENNA_REQUIRE_ALL, a required package of the summary.
+# CORVENNA_REQUIRE_ALL, a required package, and lists the feature it gives.
 macro(corvenna_find_feature package purpose)
     find_package(${package} ${ARGN})
-    set_package_properties(${package} PROPERTIES TYPE ${CORVENNA_FEATURE_TYPE} PURPOSE "${purpose}")
+    set_package_properties(${package} PROPERTIES TYPE ${CORVENNA_FEATURE_TYPE})
+    add_feature_info(${package} ${package}_FOUND "${purpose}")
 endmacro()
