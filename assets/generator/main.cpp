@@ -1,9 +1,8 @@
 // Writes the program's pictures into the directory given as the only
-// argument: PNG files for the icon theme and the other programs, the .ico
-// for Windows, and pictures.cpp, which compiles them into the program. Runs at build time, without
+// argument: PNG files for the icon theme and the other programs, and
+// pictures.cpp, which compiles them into the program. Runs at build time, without
 // a display: QImage needs no QGuiApplication, and PNG support is built into QtGui.
 #include "banner.h"
-#include "ico.h"
 #include "icons.h"
 #include "palette.h"
 #include "source.h"
@@ -81,10 +80,6 @@ void writePictures(const QDir &dir)
         const QImage image = scaledUp(compiledPicture(size.picture), size.factor);
         savePng(image, dir, QString("pizza-%1.png").arg(image.width()));
     }
-
-    const std::vector<QImage> windowsIcon = {smallPizza, pizza, scaledUp(smallPizza, 3),
-                                             scaledUp(pizza, 8)};
-    saveFile(icoFile(windowsIcon), dir, "corvenna.ico");
 }
 
 } // namespace

@@ -16,7 +16,8 @@ constexpr double longestCut = 1.5;
 struct Point {
     int x;
     int y;
-    auto operator<=>(const Point &) const = default;
+    // clang-tidy 14 takes the 0 a defaulted <=> is compared with for a null pointer.
+    auto operator<=>(const Point &) const = default; // NOLINT(modernize-use-nullptr)
 };
 
 struct Edge {

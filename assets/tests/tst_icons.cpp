@@ -1,13 +1,12 @@
 #include "assets/pictures.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QList>
 #include <QSet>
 #include <QTest>
 
 // Facts of the window icons and of the program's icon in the sizes the
-// desktop and Windows pick from.
+// desktop picks from.
 class TestIcons : public QObject
 {
     Q_OBJECT
@@ -23,8 +22,6 @@ private slots:
     void pizzaRimThenBandThenCheese();
     void enlargementsAreWholeMultiples_data();
     void enlargementsAreWholeMultiples();
-    void windowsIconHoldsTheThemeSizes_data();
-    void windowsIconHoldsTheThemeSizes();
     void windowIconSizes_data();
     void windowIconSizes();
 };
@@ -239,33 +236,6 @@ void TestIcons::enlargementsAreWholeMultiples()
         for (int x = 0; x < big.width(); ++x)
             QVERIFY2(big.pixel(x, y) == small.pixel(x / factor, y / factor),
                      qPrintable(QString("pixel %1,%2 differs").arg(x).arg(y)));
-}
-
-void TestIcons::windowsIconHoldsTheThemeSizes_data()
-{
-    QTest::addColumn<int>("index");
-    QTest::addColumn<int>("size");
-    QTest::newRow("first image, 16 px") << 0 << 16;
-    QTest::newRow("second image, 32 px") << 1 << 32;
-    QTest::newRow("third image, 48 px") << 2 << 48;
-    QTest::newRow("fourth image, 256 px") << 3 << 256;
-}
-
-// The .ico, as Qt's own reader decodes it: four images, each the same
-// picture as the icon theme's file of its size.
-void TestIcons::windowsIconHoldsTheThemeSizes()
-{
-    QFETCH(int, index);
-    QFETCH(int, size);
-    QImageReader reader(QStringLiteral(CORVENNA_PICTURE_DIR "/corvenna.ico"));
-    QVERIFY2(reader.canRead(), qPrintable(reader.errorString()));
-    QCOMPARE(reader.format(), QByteArray("ico"));
-    QCOMPARE(reader.imageCount(), 4);
-    QVERIFY(reader.jumpToImage(index));
-    const QImage image = reader.read();
-    QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
-    QCOMPARE(image.size(), QSize(size, size));
-    QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), loaded(themeFile(size)));
 }
 
 void TestIcons::windowIconSizes_data()

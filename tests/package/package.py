@@ -7,11 +7,10 @@ would build it, and checked in these steps:
   lintian       lintian's verdict on the source and binary packages: any
                 tag not overridden fails, named
   reproducible  a second build in another folder, later, with half the
-                jobs, under another umask, time zone and locale, must give
-                byte-identical .deb files; diffoscope names what differs
-                when they do not
-  nocheck       a build with DEB_BUILD_OPTIONS=nocheck runs and builds no
-                test and gives the same .deb files byte for byte
+                jobs, under another umask, time zone and locale, and with
+                DEB_BUILD_OPTIONS=nocheck, must run and build no test and
+                give byte-identical .deb files; diffoscope names what
+                differs when they do not
   piuparts      piuparts installs, removes and purges the package in a
                 fresh bookworm chroot and finds nothing left or broken
   autopkgtest   autopkgtest runs debian/tests against the package
@@ -54,7 +53,7 @@ BUILD_TESTS = ["calc_bmi_test", "tst_info", "tst_banner", "tst_form1",
                "monkey", "dist_desktop_entry", "whole_drive", "whole_xprops"]
 NOT_BUILD_TESTS = ["source_format", "orca_heard_x11", "desktop_xfwm4",
                    "memcheck_session", "package_build", "whole_hardening",
-                   "dist_windows_resource"]
+                   "tools_clang_tidy"]
 # Targets of the benchmarks, which the package never builds.
 BENCHMARKS = ["bench_calc", "corvenna_floor", "corvenna_naive",
               "corvenna_mapwatch", "corvenna_response"]
@@ -127,7 +126,7 @@ def package_env(**changes):
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("DEB_", "DH_")) and
            k not in ("SOURCE_DATE_EPOCH", "MAKEFLAGS", "CFLAGS", "CXXFLAGS",
-                     "CPPFLAGS", "LDFLAGS")}
+                     "CPPFLAGS", "LDFLAGS", "FONTCONFIG_FILE")}
     env["DEB_BUILD_OPTIONS"] = f"parallel={jobs()}"
     env.update(changes)
     return env
@@ -141,7 +140,10 @@ def build_binary(tree, env, umask=None):
     old = os.umask(umask) if umask is not None else None
     log_path = os.path.join(os.path.dirname(tree), "build.log")
     try:
-        run(["dpkg-buildpackage", "-us", "-uc", "-b"], tree, log_path, env)
+        # At the lowest priority: the tests beside it that time the
+        # program's answers (the screen reader's among them) come first.
+        run(["nice", "-n", "19", "dpkg-buildpackage", "-us", "-uc", "-b"],
+            tree, log_path, env)
     finally:
         if old is not None:
             os.umask(old)
@@ -423,12 +425,32 @@ def command_reproducible(args):
     copy_tree(args.source, tree)
     # Later than the first build by at least a second, whatever its speed.
     time.sleep(1)
-    # Half the jobs, so the compiler and linker run in another order.
+    # Half the jobs, so the compiler and linker run in another order; and
+    # without the tests, which must change nothing in the packages either.
     env = package_env(TZ="Pacific/Kiritimati", LC_ALL="C.UTF-8",
                       LANG="C.UTF-8",
-                      DEB_BUILD_OPTIONS=f"parallel={max(1, jobs() // 2)}")
-    build_binary(tree, env, umask=0o002)
+                      DEB_BUILD_OPTIONS=f"nocheck parallel={max(1, jobs() // 2)}")
+    build_log = build_binary(tree, env, umask=0o002)
+    failures = check_nocheck_build(build_log)
+    if failures:
+        raise TestFailure("\n  ".join(failures))
     compare_debs(first, os.path.dirname(tree), work)
+
+
+def check_nocheck_build(build_log):
+    """A nocheck build runs no test and builds neither tests nor benchmarks."""
+    failures = []
+    names, summary = tests_run(build_log)
+    if names or summary:
+        failures.append(f"the nocheck build ran tests: {names} {summary}")
+    built = re.findall(r"Built target (tst_\S+|\S+_test|monkey)$", build_log,
+                       re.M)
+    if built:
+        failures.append(f"the nocheck build built tests: {built}")
+    built = benchmarks_built(build_log)
+    if built:
+        failures.append(f"the nocheck build built benchmarks: {built}")
+    return failures
 
 
 def compare_debs(first, second, work):
@@ -458,33 +480,6 @@ def compare_debs(first, second, work):
         raise TestFailure("the two builds differ:\n  " +
                           "\n  ".join(failures))
     log(f"{len(first_debs)} packages byte-identical")
-
-
-def command_nocheck(args):
-    first = os.path.abspath(args.first)
-    work = os.path.abspath(args.work)
-    if not debs(first):
-        raise TestFailure(f"no .deb in {first}: run the package_build test "
-                          f"first")
-    shutil.rmtree(work, ignore_errors=True)
-    tree = os.path.join(work, "corvenna")
-    copy_tree(args.source, tree)
-    env = package_env(DEB_BUILD_OPTIONS=f"nocheck parallel={jobs()}")
-    build_log = build_binary(tree, env)
-    failures = []
-    names, summary = tests_run(build_log)
-    if names or summary:
-        failures.append(f"the nocheck build ran tests: {names} {summary}")
-    built = re.findall(r"Built target (tst_\S+|\S+_test|monkey)$", build_log,
-                       re.M)
-    if built:
-        failures.append(f"the nocheck build built tests: {built}")
-    built = benchmarks_built(build_log)
-    if built:
-        failures.append(f"the nocheck build built benchmarks: {built}")
-    if failures:
-        raise TestFailure("\n  ".join(failures))
-    compare_debs(first, work, work)
 
 
 def skip(reason):
@@ -589,10 +584,6 @@ def main():
     reproducible.add_argument("--source", required=True)
     reproducible.add_argument("--first", required=True)
     reproducible.add_argument("--work", required=True)
-    nocheck = commands.add_parser("nocheck")
-    nocheck.add_argument("--source", required=True)
-    nocheck.add_argument("--first", required=True)
-    nocheck.add_argument("--work", required=True)
     piuparts = commands.add_parser("piuparts")
     piuparts.add_argument("--work", required=True)
     piuparts.add_argument("--distribution", default="bookworm")
@@ -602,7 +593,7 @@ def main():
                              help="how many tests debian/tests/control has")
     args = parser.parse_args()
     {"build": command_build, "lintian": command_lintian,
-     "reproducible": command_reproducible, "nocheck": command_nocheck,
+     "reproducible": command_reproducible,
      "piuparts": command_piuparts,
      "autopkgtest": command_autopkgtest}[args.command](args)
 
