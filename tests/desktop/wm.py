@@ -162,7 +162,12 @@ def focus_name(session):
 
 def keys_open_info(session, run, after):
     """Alt+D, with no click, opens the information window: the keyboard
-    is still with the program after `after`."""
+    is still with the program after `after`. A busy window manager may take
+    a moment to hand the focus on, as a user's next key would too: the keys
+    wait a bounded time for the main window to have it."""
+    xsession.comes_true("the main window to have the keyboard",
+                        lambda: focus_name(session) == "Corvenna",
+                        SETTLE_TIMEOUT)
     focused = focus_name(session)
     session.key("alt+d")
     try:
