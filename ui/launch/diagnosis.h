@@ -8,9 +8,9 @@
 
 // Why a start failed, decided from what was seen: the environment, the
 // limits, Qt's messages and what libraries wrote to standard error. Nothing
-// here touches the process; the launch (launch.h) gathers what was seen and
-// acts on the answer. Every answer is the one line the program ends with,
-// without the "corvenna: " in front, or empty where nothing is wrong.
+// here touches the process; the start guard (startguard.h) gathers what was
+// seen and acts on the answer. Every answer is the one line the program ends
+// with, without the "corvenna: " in front, or empty where nothing is wrong.
 namespace Diagnosis
 {
 

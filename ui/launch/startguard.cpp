@@ -393,14 +393,15 @@ StartGuard::StartGuard()
         holdErrors();
     letOutOnFatalSignals();
     start.qtHandler = qInstallMessageHandler(&onQtMessage);
-    watchPlatformStart();
 #if CORVENNA_HAVE_FONTCONFIG
     // fontconfig keeps a file open for each level of its includes, and where
     // it runs out it goes on silently with part of its configuration: at the
     // least limit a window of another font. Read now, before Qt's threads
     // hold descriptors of their own, it has them all; Qt then finds it read.
+    // Before the watchdog: a first font cache may take long, and is no fault.
     FcInit();
 #endif
+    watchPlatformStart();
 }
 
 StartGuard::~StartGuard()
