@@ -368,7 +368,8 @@ def window_size(session, program, env=None):
     try:
         window = form1.Form1(session, process)
         size = window.geometry()[2:]
-        window.close_and_check_exit([], "exit status")
+        window.close()
+        xsession.wait_exit(process, "its only window was closed")
         return size
     finally:
         if process.poll() is None:
