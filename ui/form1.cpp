@@ -11,7 +11,6 @@
 #include "focushandover.h"
 #include "form2.h"
 #include "info/module1.h"
-#include "menubar.h"
 #include "messagebox.h"
 #include "picturebox.h"
 #include "qtext.h"
@@ -130,7 +129,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
 
 void Form1::createMenu()
 {
-    menuBar = new MenuBar(this);
+    menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     // Top-level items that act on a click must stay in the window even where
     // the desktop offers a global menu.

@@ -126,7 +126,7 @@ REFUSALS = {
         ["prlimit", "--nproc=2", "setpriv", "--reuid={f.uid}",
          "--regid={f.uid}", "--clear-groups"],
         NO_THREAD),
-    # Not even the start-up's own helper threads can start here.
+    # Not even Qt's first thread can start here.
     "a single task (prlimit --nproc=1)": (
         "plain", {"HOME": "{f.home}", "XDG_RUNTIME_DIR": "{f.home}"},
         ["prlimit", "--nproc=1", "setpriv", "--reuid={f.uid}",
@@ -189,15 +189,15 @@ WORKS = {
     "QT_SCALE_FACTOR=2": ("plain", {"QT_SCALE_FACTOR": "2"}, []),
     "a 16-bit screen": ("16-bit", {}, []),
 }
-# From the least that works up to where standard error is held back and the
-# warm-up's helpers start (one and four descriptors more).
-WORKS.update(open_files(range(10, 13)))
-WORKS.update(open_files((12, 14), bus=True))
+# Two more than the least, where a sanitized build runs too.
+WORKS.update(open_files((10,)))
+WORKS.update(open_files((12,), bus=True))
 
-# The least that works. A sanitized build cannot run there: the sanitizer
-# tests whether memory is readable by writing it into a pipe of its own,
-# and without descriptors for the pipe it takes every object for an
-# invalid one.
+# The least that works, and one more, where standard error is held back
+# from then on. A sanitized build cannot run there: the sanitizer tests
+# whether memory is readable by writing it into a pipe of its own, and
+# without descriptors for the pipe it takes every object for an invalid
+# one.
 AT_THE_LEAST = {**open_files((8, 9)), **open_files((10, 11), bus=True)}
 
 
@@ -361,13 +361,32 @@ def refuse_row(name, row, session, fixture, program, bound, failures):
                    took <= bound or f"{took:.2f} s", True)
 
 
-def works_row(name, row, session, fixture, program, failures):
-    _, changes, prefix = row
+def window_size(session, program, env=None):
+    """The main window's size in an ordinary start of the program."""
+    with session.program([program], env=env, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL) as process:
+        window = form1.Form1(session, process)
+        size = window.geometry()[2:]
+        window.close()
+        xsession.wait_exit(process, "its only window was closed")
+        return size
+
+
+def works_row(name, row, session, fixture, program, failures, ordinary):
+    """`ordinary` gives the window's size in an ordinary start in that
+    session: fontconfig short of descriptors would read only part of its
+    configuration and give the window another font, and so another size."""
+    kind, changes, prefix = row
     env = environment(session, changes, fixture)
+    # Before the row's own start: one window of the program at a time.
+    size = ordinary(kind, env) if "open files" in name else None
     with session.program(prefix + [program], env=env,
                          stdout=subprocess.DEVNULL,
                          stderr=subprocess.DEVNULL) as process:
         window = form1.Form1(session, process)
+        if size:
+            xsession.check(failures, f"{name}: the window's size",
+                           window.geometry()[2:], size)
         if "closed" in name:
             # What a closed descriptor was reopened on: a stream that Qt or
             # the X connection would otherwise have taken.
@@ -410,8 +429,16 @@ def main():
             bound = args.time_bound + WAITS.get(name, 0)
             refuse_row(name, row, sessions[row[0]], fixture, args.program,
                        bound, failures)
+        sizes = {}
+
+        def ordinary(kind, env):
+            if kind not in sizes:
+                sizes[kind] = window_size(sessions[kind], args.program, env)
+            return sizes[kind]
+
         xsession.each_row(failures, works.items(), lambda name, row: works_row(
-            name, row, sessions[row[0]], fixture, args.program, failures))
+            name, row, sessions[row[0]], fixture, args.program, failures,
+            ordinary))
     xsession.conclude(failures)
 
 

@@ -115,23 +115,6 @@ bool waylandFirst(const Environment &environment)
     return environment.sessionType == "wayland" || !environment.waylandDisplay.isNull();
 }
 
-QByteArray platformPluginFile(const Environment &environment)
-{
-    if (!environment.pluginPath.isNull() || !environment.platformPluginPath.isNull())
-        return {};
-    if (environment.qpaPlatform.isEmpty())
-        return waylandFirst(environment) ? QByteArray() : QByteArray("libqxcb.so");
-    // "wayland;xcb" tries them in turn; "xcb:option=value" passes options.
-    const QByteArray first = environment.qpaPlatform.split(';').first().split(':').first();
-    if (first == "xcb")
-        return "libqxcb.so";
-    if (first == "wayland")
-        return "libqwayland-generic.so";
-    if (first == "wayland-egl")
-        return "libqwayland-egl.so";
-    return {};
-}
-
 QByteArray platformPluginPath(const QByteArray &file)
 {
     return QFile::encodeName(QLibraryInfo::path(QLibraryInfo::PluginsPath)) + "/platforms/" + file;
@@ -161,10 +144,9 @@ bool sessionBusExpected(const QByteArray &address, bool runtimeBusExists)
     return !address.isEmpty() && address != "disabled:";
 }
 
-FileBudget filesNeeded(bool sessionBus)
+int filesNeeded(bool sessionBus)
 {
-    const int needed = sessionBus ? 7 : 5;
-    return {needed, needed + 1, needed + 4};
+    return sessionBus ? 7 : 5;
 }
 
 bool ranOutOfDescriptors(std::string_view seen, int descriptorsLeft)

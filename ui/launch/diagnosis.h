@@ -8,9 +8,9 @@
 
 // Why a start failed, decided from what was seen: the environment, the
 // limits, Qt's messages and what libraries wrote to standard error. Nothing
-// here touches the process; the launch (launch.h) gathers what was seen and
-// acts on the answer. Every answer is the one line the program ends with,
-// without the "corvenna: " in front, or empty where nothing is wrong.
+// here touches the process; the start guard (startguard.h) gathers what was
+// seen and acts on the answer. Every answer is the one line the program ends
+// with, without the "corvenna: " in front, or empty where nothing is wrong.
 namespace Diagnosis
 {
 
@@ -25,8 +25,6 @@ struct Environment {
     QByteArray screenScaleFactors; // QT_SCREEN_SCALE_FACTORS
     QByteArray fontDpi;            // QT_FONT_DPI
     QByteArray sessionBus;         // DBUS_SESSION_BUS_ADDRESS
-    QByteArray pluginPath;         // QT_PLUGIN_PATH
-    QByteArray platformPluginPath; // QT_QPA_PLATFORM_PLUGIN_PATH
 };
 
 // The scale settings that cannot be drawn at.
@@ -37,12 +35,6 @@ QString environmentRefusal(const Environment &environment);
 // Wayland display is named, then X11.
 bool waylandFirst(const Environment &environment);
 
-// The file of the platform plugin Qt loads first, in its "platforms"
-// folder, where that is certain: the platform QT_QPA_PLATFORM names first
-// (xcb, wayland, wayland-egl), or xcb where nothing points to Wayland.
-// Empty where Qt chooses by the desktop, may look for plugins elsewhere
-// (QT_PLUGIN_PATH, QT_QPA_PLATFORM_PLUGIN_PATH) or loads another platform.
-QByteArray platformPluginFile(const Environment &environment);
 // Where Qt keeps a platform plugin's file: its plugins folder, as
 // QLibraryInfo has it, then "platforms".
 QByteArray platformPluginPath(const QByteArray &file);
@@ -65,15 +57,8 @@ bool sessionBusExpected(const QByteArray &address, bool runtimeBusExists);
 // the window's shared memory: without it the X connection breaks at the
 // first large paint). With a session bus, its socket and the accessibility
 // bus's, which Qt connects to whenever a screen reader is on, stay open
-// too. A descriptor more holds standard error back; four more make room
-// for the warm-up's helper threads, which at the start hold up to three at
-// once between them (fontconfig's nested includes, a library being loaded).
-struct FileBudget {
-    int needed;
-    int toHoldErrors;
-    int withHelpers;
-};
-FileBudget filesNeeded(bool sessionBus);
+// too.
+int filesNeeded(bool sessionBus);
 
 constexpr std::string_view TooManyOpenFiles =
     "too many open files to start; raise the limit on open files (ulimit -n)";

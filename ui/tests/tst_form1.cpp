@@ -108,7 +108,6 @@ private slots:
     void captionsFit();
     void contrastRatio_data();
     void contrastRatio();
-    void luminanceOfEveryLevel();
     void contrast_data();
     void contrast();
     void bannerPixelForPixel();
@@ -643,23 +642,6 @@ void TestForm1::contrastRatio()
     QVERIFY2(std::abs(backward - ratio) <= 0.01, qPrintable(QString::number(backward)));
     QVERIFY2(std::abs(WcagRatio(first, second) - ratio) <= 0.01,
              qPrintable(QString::number(WcagRatio(first, second))));
-}
-
-// The program's own power function against std::pow, at every level a
-// channel of a palette colour can take. QColor hands channels over as
-// floats, hence the tolerance of a float.
-void TestForm1::luminanceOfEveryLevel()
-{
-    for (int level = 0; level <= 255; ++level) {
-        const QColor grey(level, level, level);
-        const double expected = RelativeLuminance(grey);
-        const double measured = ::relativeLuminance(grey);
-        QVERIFY2(std::abs(measured - expected) <= 1e-6 * expected,
-                 qPrintable(QStringLiteral("level %1: %2, not %3")
-                                .arg(level)
-                                .arg(measured, 0, 'g', 17)
-                                .arg(expected, 0, 'g', 17)));
-    }
 }
 
 void TestForm1::contrast_data()

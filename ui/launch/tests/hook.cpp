@@ -1,5 +1,5 @@
-// Misbehaviour on request, for the test of the launch: CORVENNA_HOOK names
-// what to do.
+// Misbehaviour on request, for the test of the start guard: CORVENNA_HOOK
+// names what to do.
 // - "crash": during the start, write a line to standard error and die of
 //   SIGSEGV;
 // - "overflow": during the start, read past a heap block (for a sanitizer);

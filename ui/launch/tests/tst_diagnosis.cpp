@@ -33,8 +33,6 @@ private slots:
     void environment();
     void platformChosen_data();
     void platformChosen();
-    void platformPlugin_data();
-    void platformPlugin();
     void platformPluginInstalled();
     void platform_data();
     void platform();
@@ -42,8 +40,8 @@ private slots:
     void message();
     void descriptors_data();
     void descriptors();
-    void budget_data();
-    void budget();
+    void sessionBus_data();
+    void sessionBus();
     void window_data();
     void window();
 };
@@ -137,54 +135,13 @@ void tst_Diagnosis::platformChosen()
     QCOMPARE(silentDisplay(environment, true, 10), line.arg(QStringLiteral(":5")));
 }
 
-void tst_Diagnosis::platformPlugin_data()
-{
-    QTest::addColumn<QByteArray>("platform");
-    QTest::addColumn<QByteArray>("wayland");
-    QTest::addColumn<QByteArray>("pluginPath");
-    QTest::addColumn<QByteArray>("file");
-    QTest::newRow("X11 only") << QByteArray() << QByteArray() << QByteArray()
-                              << QByteArray("libqxcb.so");
-    QTest::newRow("xcb named") << QByteArray("xcb") << QByteArray("wayland-1") << QByteArray()
-                               << QByteArray("libqxcb.so");
-    QTest::newRow("xcb with an option")
-        << QByteArray("xcb:nograb") << QByteArray() << QByteArray() << QByteArray("libqxcb.so");
-    QTest::newRow("wayland, then xcb") << QByteArray("wayland;xcb") << QByteArray("wayland-1")
-                                       << QByteArray() << QByteArray("libqwayland-generic.so");
-    QTest::newRow("wayland-egl") << QByteArray("wayland-egl") << QByteArray() << QByteArray()
-                                 << QByteArray("libqwayland-egl.so");
-    // Qt then chooses by the desktop, and may still choose xcb.
-    QTest::newRow("a Wayland display, no platform named")
-        << QByteArray() << QByteArray("wayland-1") << QByteArray() << QByteArray();
-    QTest::newRow("offscreen") << QByteArray("offscreen") << QByteArray() << QByteArray()
-                               << QByteArray();
-    QTest::newRow("plugins elsewhere")
-        << QByteArray("xcb") << QByteArray() << QByteArray("/opt/qt/plugins") << QByteArray();
-}
-
-void tst_Diagnosis::platformPlugin()
-{
-    QFETCH(QByteArray, platform);
-    QFETCH(QByteArray, wayland);
-    QFETCH(QByteArray, pluginPath);
-    QFETCH(QByteArray, file);
-    Environment environment = x11(":5");
-    environment.qpaPlatform = platform;
-    environment.waylandDisplay = wayland;
-    environment.pluginPath = pluginPath;
-    QCOMPARE(platformPluginFile(environment), file);
-    environment.pluginPath = QByteArray();
-    environment.platformPluginPath = pluginPath;
-    QCOMPARE(platformPluginFile(environment), file);
-}
-
-// The file names are Qt 6.4's; a Qt that names its X11 plugin otherwise
-// would leave the warm-up loading nothing.
+// The loader is asked why a plugin Qt found did not load by the usual file
+// name in Qt's own folder: Qt 6.4's X11 plugin must be there.
 void tst_Diagnosis::platformPluginInstalled()
 {
     if (!QFileInfo(QString::fromLocal8Bit(platformPluginPath(QByteArray()))).isDir())
         QSKIP("Qt's plugins are not where it says (a cross-built test run under emulation)");
-    const QString path = QString::fromLocal8Bit(platformPluginPath(platformPluginFile(x11(":0"))));
+    const QString path = QString::fromLocal8Bit(platformPluginPath("libqxcb.so"));
     QVERIFY2(QFileInfo(path).isFile(), qPrintable(path));
 }
 
@@ -365,33 +322,28 @@ void tst_Diagnosis::descriptors()
         QCOMPARE(outOfDescriptors(text), shortage);
 }
 
-void tst_Diagnosis::budget_data()
+// How many descriptors the start needs is measured by the whole-program
+// test under prlimit; here only whether a bus is to be reckoned with.
+void tst_Diagnosis::sessionBus_data()
 {
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<bool>("runtimeBus");
-    QTest::addColumn<int>("needed");
-    // Without a bus the start works from 8 open files, with one from 10
-    // (three of them standard input, output and error): at 9 a screen
-    // reader's bus took the last one, and the X connection broke at the
-    // first large paint.
-    QTest::newRow("no bus") << QByteArray() << false << 5;
-    QTest::newRow("a named bus") << QByteArray("unix:path=/run/user/1000/bus") << false << 7;
-    QTest::newRow("the runtime directory's bus") << QByteArray() << true << 7;
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("no bus") << QByteArray() << false << false;
+    QTest::newRow("a named bus") << QByteArray("unix:path=/run/user/1000/bus") << false << true;
+    QTest::newRow("the runtime directory's bus") << QByteArray() << true << true;
     QTest::newRow("a named bus, the runtime one besides")
-        << QByteArray("unix:path=/tmp/bus") << true << 7;
-    QTest::newRow("disabled") << QByteArray("disabled:") << true << 5;
-    QTest::newRow("set, but empty") << QByteArray("") << true << 5;
+        << QByteArray("unix:path=/tmp/bus") << true << true;
+    QTest::newRow("disabled") << QByteArray("disabled:") << true << false;
+    QTest::newRow("set, but empty") << QByteArray("") << true << false;
 }
 
-void tst_Diagnosis::budget()
+void tst_Diagnosis::sessionBus()
 {
     QFETCH(QByteArray, address);
     QFETCH(bool, runtimeBus);
-    QFETCH(int, needed);
-    const FileBudget files = filesNeeded(sessionBusExpected(address, runtimeBus));
-    QCOMPARE(files.needed, needed);
-    QVERIFY(files.toHoldErrors > files.needed);
-    QVERIFY(files.withHelpers > files.toHoldErrors);
+    QFETCH(bool, expected);
+    QCOMPARE(sessionBusExpected(address, runtimeBus), expected);
 }
 
 void tst_Diagnosis::window_data()

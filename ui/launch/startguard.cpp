@@ -1,18 +1,18 @@
-#include "launch.h"
+#include "startguard.h"
 
 #include "diagnosis.h"
-#include "menubar.h"
 #include "x11probe.h"
 
-#include <QApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFont>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QScreen>
+#include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -29,6 +29,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#if CORVENNA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>
 #endif
@@ -42,14 +45,6 @@ namespace
 // cancelled as soon as QApplication has its platform, before any font is
 // looked up (a first fontconfig cache can take long, and is no fault).
 constexpr unsigned PlatformAnswerSeconds = 10;
-
-// Below these the helper threads would take what Qt needs to start: a
-// thread's stack and heap out of a limited address space (measured: at
-// 112 MB the start fails with them and works without), a task out of a
-// limited count (with them it needs 4 tasks, without 3). Both with room to
-// spare, since the count is the user's and Qt's bus thread may need more.
-constexpr rlim_t AddressSpaceForHelpers = rlim_t(256) << 20;
-constexpr rlim_t TasksForHelpers = 64;
 
 // The signals a start may die of; their notes are let out first.
 constexpr std::array FatalSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
@@ -137,8 +132,7 @@ Diagnosis::Environment readEnvironment()
     return {variable("QT_QPA_PLATFORM"), variable("DISPLAY"),
             variable("WAYLAND_DISPLAY"), variable("XDG_SESSION_TYPE"),
             variable("QT_SCALE_FACTOR"), variable("QT_SCREEN_SCALE_FACTORS"),
-            variable("QT_FONT_DPI"),     variable("DBUS_SESSION_BUS_ADDRESS"),
-            variable("QT_PLUGIN_PATH"),  variable("QT_QPA_PLATFORM_PLUGIN_PATH")};
+            variable("QT_FONT_DPI"),     variable("DBUS_SESSION_BUS_ADDRESS")};
 }
 
 bool runtimeBusExists()
@@ -159,21 +153,6 @@ void reopenStandardDescriptors()
             ::close(opened);
         }
     }
-}
-
-bool roomFor(int resource, rlim_t least)
-{
-    rlimit limit{};
-    return ::getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-           limit.rlim_cur >= least;
-}
-
-// The helpers only where the start has room for them: a helper must never
-// make a start fail that would succeed without it.
-bool roomForHelpers(int files, const Diagnosis::FileBudget &budget)
-{
-    return files >= budget.withHelpers && roomFor(RLIMIT_AS, AddressSpaceForHelpers) &&
-           roomFor(RLIMIT_NPROC, TasksForHelpers);
 }
 
 // Qt does not say why a plugin it found did not load; the dynamic loader
@@ -388,7 +367,7 @@ void endStart()
 
 } // namespace
 
-Launch::Launch()
+StartGuard::StartGuard()
 {
     reopenStandardDescriptors();
     start.environment = readEnvironment();
@@ -396,9 +375,9 @@ Launch::Launch()
         !refusal.isEmpty())
         refuse(refusal);
     const int files = freeDescriptors();
-    const Diagnosis::FileBudget budget = Diagnosis::filesNeeded(
+    const int needed = Diagnosis::filesNeeded(
         Diagnosis::sessionBusExpected(start.environment.sessionBus, runtimeBusExists()));
-    if (files < budget.needed)
+    if (files < needed)
         refuse(Diagnosis::tooManyOpenFiles());
     // An X server that closes the connection at once would otherwise end the
     // program by SIGPIPE on libxcb's first write, before it can say so; the
@@ -408,31 +387,30 @@ Launch::Launch()
     ::sigaction(SIGPIPE, &ignore, &start.pipe);
     start.terminate = std::set_terminate(&onTerminate);
     start.starting = true;
-    // Holding standard error takes a descriptor of its own; where they are
-    // that scarce, what libraries say goes out as they say it.
-    if (files >= budget.toHoldErrors)
+    // Holding standard error takes a descriptor of its own; where there is
+    // none to spare, what libraries say goes out as they say it.
+    if (files > needed)
         holdErrors();
     letOutOnFatalSignals();
     start.qtHandler = qInstallMessageHandler(&onQtMessage);
+#if CORVENNA_HAVE_FONTCONFIG
+    // fontconfig keeps a file open for each level of its includes, and where
+    // it runs out it goes on silently with part of its configuration: at the
+    // least limit a window of another font. Read now, before Qt's threads
+    // hold descriptors of their own, it has them all; Qt then finds it read.
+    // Before the watchdog: a first font cache may take long, and is no fault.
+    FcInit();
+#endif
     watchPlatformStart();
-    const bool helpers = roomForHelpers(files, budget);
-    const QByteArray plugin =
-        helpers ? Diagnosis::platformPluginFile(start.environment) : QByteArray();
-    warmUp.emplace(helpers, plugin.isEmpty() ? plugin : Diagnosis::platformPluginPath(plugin));
 }
 
-Launch::~Launch() = default;
-
-void Launch::applicationExists(QApplication &application)
+StartGuard::~StartGuard()
 {
-    warmUp->applicationExists();
-    MenuBar::installStyle();
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, [this] { warmUp->join(); });
+    dismiss();
 }
 
-void Launch::show(QWidget &window)
+void StartGuard::checkWindow(const QScreen *screen, const QFont &font, const QSize &size)
 {
-    const QScreen *screen = window.screen();
     Diagnosis::Screen shown{false, QString(), 0, 0, 0, 0};
     if (screen) {
         shown.exists = true;
@@ -442,10 +420,15 @@ void Launch::show(QWidget &window)
         shown.width = screen->geometry().width();
         shown.height = screen->geometry().height();
     }
-    const Diagnosis::Window built{screen && hasUsableFont(window.font()), window.width(),
-                                  window.height()};
+    const Diagnosis::Window built{screen && hasUsableFont(font), size.width(), size.height()};
     if (const QString refusal = Diagnosis::windowRefusal(shown, built); !refusal.isEmpty())
         refuse(refusal);
+}
+
+void StartGuard::dismiss()
+{
+    if (!guarding)
+        return;
+    guarding = false;
     endStart();
-    window.show();
 }
