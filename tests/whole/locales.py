@@ -22,7 +22,8 @@ from corvenna_testing import form1, xinput, xsession
 from corvenna_testing.xsession import TestFailure
 
 # Locales to generate: name, what `locale decimal_point` says in it.
-GENERATED = {"de_DE.UTF-8": ",", "tr_TR.UTF-8": ",", "en_US.UTF-8": "."}
+GENERATED = {"de_DE.UTF-8": ",", "tr_TR.UTF-8": ",", "ru_RU.UTF-8": ",",
+             "en_US.UTF-8": "."}
 
 BOX = form1.BOX
 
@@ -81,6 +82,9 @@ GERMAN = {"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"}
 ENVIRONMENTS = [
     ("German", GERMAN, "de", 1, COMMA_ROWS + KEYPAD_ROWS),
     ("Turkish", {"LANG": "tr_TR.UTF-8", "LC_ALL": "tr_TR.UTF-8"}, "tr", 1,
+     COMMA_ROWS),
+    # Russian active, with US beside it, as Russian desktops set it up.
+    ("Russian", {"LANG": "ru_RU.UTF-8", "LC_ALL": "ru_RU.UTF-8"}, "ru,us", 1,
      COMMA_ROWS),
     ("C", {"LANG": "C", "LC_ALL": "C"}, "us", 1, POINT_ROWS),
     ("US English", {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}, "us", 1,
