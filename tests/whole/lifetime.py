@@ -58,6 +58,23 @@ class Info:
         self.session.gone(self.title, form1.STEP_TIMEOUT)
 
 
+def what_is_left(session, main):
+    """The program's state and the named windows on the screen, with their
+    map states: what a failure of the lifetime has to show."""
+    status = main.process.poll()
+    running = "running" if status is None else f"ended with status {status}"
+    names = []
+    for child in session.xdisplay.screen().root.query_tree().children:
+        name = xsession.window_property(session, child.id, "WM_NAME")
+        if name:
+            state = child.get_attributes().map_state
+            names.append(f"{name!r} {MAP_STATES.get(state, state)}")
+    return f"the program is {running}; windows: {', '.join(names) or 'none'}"
+
+
+MAP_STATES = {0: "unmapped", 1: "unviewable", 2: "viewable"}
+
+
 def alive(failures, main, what):
     xsession.check(failures, f"{what}: the program runs",
                    main.process.poll(), None)
@@ -69,7 +86,7 @@ def main_closed_first(session, program, failures, close_last):
     main.close()
     if not session.windows(info.title):
         raise TestFailure("closing the main window closed the information "
-                          "window too")
+                          f"window too ({what_is_left(session, main)})")
     print("ok   main closed first: the information window stays")
     # Reading the text proves the program still answers, not just that a
     # window is left on the screen.

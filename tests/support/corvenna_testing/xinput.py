@@ -4,7 +4,12 @@ clipboard. Mixed into XSession, whose env names the display."""
 
 import subprocess
 
-from .checks import need, wait_for
+from .checks import TestFailure, need, wait_for
+
+
+# Windows come and go while a search walks the tree; a few searches in a row
+# all meeting one that vanished would mean windows that never settle.
+SEARCH_ATTEMPTS = 5
 
 
 class XInput:
@@ -15,10 +20,20 @@ class XInput:
 
     def windows(self, title):
         """Ids of the mapped windows whose title matches the regex."""
-        out = subprocess.run(
-            [need("xdotool"), "search", "--onlyvisible", "--name", title],
-            env=self.env, capture_output=True, text=True).stdout
-        return [int(line) for line in out.split()]
+        for _ in range(SEARCH_ATTEMPTS):
+            result = subprocess.run(
+                [need("xdotool"), "search", "--onlyvisible", "--name", title],
+                env=self.env, capture_output=True, text=True)
+            # A window destroyed while xdotool walks the tree ends the search
+            # with BadWindow and status 1, the status of "no such window":
+            # search again rather than take it for a window gone.
+            if "BadWindow" not in result.stderr:
+                break
+        if result.returncode not in (0, 1) or result.stderr.strip():
+            raise TestFailure(f"xdotool could not search for {title!r} "
+                              f"(status {result.returncode}): "
+                              f"{result.stderr.strip()}")
+        return [int(line) for line in result.stdout.split()]
 
     def window(self, title, timeout=20.0):
         return wait_for(f"a window titled {title!r}",
