@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,13 +24,13 @@ bool onWayland()
     return wayland;
 }
 
-// Where the client goes so that its frame, with these margins, is centred on
-// the screen.
-QPoint centredClient(const QWidget &window, const QScreen &screen, const QMargins &margins)
+// Where a client of that size goes so that its frame, with these margins, is
+// centred on the screen.
+QRect centredClient(const QSize &size, const QScreen &screen, const QMargins &margins)
 {
-    QRect frame = window.geometry().marginsAdded(margins);
+    QRect frame = QRect(QPoint(), size).marginsAdded(margins);
     frame.moveCenter(screen.availableGeometry().center());
-    return frame.topLeft() + QPoint(margins.left(), margins.top());
+    return QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), size);
 }
 
 // Another shown window of the program, the active one first: the window the
@@ -56,14 +57,14 @@ QScreen *screenToOpenOn(const QWidget &window)
     return window.screen();
 }
 
-void placeClient(QWidget &window, const QPoint &client)
+void placeClient(QWidget &window, const QRect &client)
 {
     // The client's own place: the window manager frames the client where it
     // stands. QWidget::move() would name the frame's corner, which Qt cannot
     // know before the window is mapped. The size goes with it: until the
     // window is shown, Qt gives the native window the widget's size only
     // when it maps it.
-    window.windowHandle()->setGeometry(QRect(client, window.size()));
+    window.windowHandle()->setGeometry(client);
 }
 
 void centre(QWidget &window)
@@ -78,12 +79,17 @@ void centre(QWidget &window)
     // to the centre once it does. Without a window manager the client is the
     // frame.
     const QMargins margins = x11::frameExtents(window).value_or(QMargins());
-    placeClient(window, centredClient(window, *screen, margins));
+    // The size as shown is the size the frame is centred for, then and once
+    // the window manager has framed the window: while Qt takes in the
+    // reparenting, the widget's and the native window's geometry can each
+    // still be an earlier one for a moment (Qt's first 640 x 480).
+    const QSize size = window.size();
+    placeClient(window, centredClient(size, *screen, margins));
     const QPointer<QWidget> guarded(&window);
     const QPointer<QScreen> chosen(screen);
-    x11::followFrame(window, margins, [guarded, chosen](const QMargins &framed) {
+    x11::followFrame(window, margins, [guarded, chosen, size](const QMargins &framed) {
         if (guarded && chosen)
-            placeClient(*guarded, centredClient(*guarded, *chosen, framed));
+            placeClient(*guarded, centredClient(size, *chosen, framed));
     });
 }
 
