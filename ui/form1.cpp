@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "accessiblestart.h"
 #include "announce.h"
 #include "assets/pictures.h"
 #include "calc/bmi.h"
@@ -90,6 +91,7 @@ Form1::Form1() : QWidget(nullptr, MainWindowFlags)
     setWindowIcon(iconFromSizes(pizzaIconPictures()));
     setAttribute(Qt::WA_DeleteOnClose);
     installWindowRoles();
+    retellFocusWhenAccessibilityStarts();
     centreWhenShown(*this);
 
     createMenu();

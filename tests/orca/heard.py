@@ -13,14 +13,19 @@ the window manager out, and the test then gives the focus as one would).
 --platform wayland runs it under weston, nested in the X server
 (Super+Tab switches windows).
 
-The last cases start the program anew under a German locale, as a user of
-a German desktop has it (Orca itself keeps its language): the result is
-heard with the comma it is written with.
+The last cases start the program anew: once while the desktop's
+accessibility bus launcher answers nothing until the window has the
+keyboard, as on a busy desktop (the window and its focus must still be
+heard), then under a German locale, as a user of a German desktop has it
+(Orca itself keeps its language): the result is heard with the comma it is
+written with.
 """
 
 import argparse
 import re
+import signal
 import subprocess
+import time
 
 from corvenna_testing import xsession
 from corvenna_testing.orcasession import OrcaSession
@@ -41,7 +46,9 @@ DISCLAIMER_SECOND_PARAGRAPH = (
 # focus as a window switcher does, "closed" waits for the window of that
 # title to go (and, with no window manager, gives the focus back as one
 # would), "restart" ends the program and starts it again with these
-# changes to its environment.
+# changes to its environment, "restart with a late bus" starts it again
+# while the accessibility bus launcher answers nothing, until the window
+# has the keyboard, as on a busy desktop.
 # "hear" lists utterances that must be said, in this order (a string is
 # one exact utterance, a compiled pattern matches one); "never" lists
 # patterns no utterance of the case may match.
@@ -110,6 +117,9 @@ CASES = [
      "steps": [("key", "Tab"), ("mark", None), ("key", "space"),
                ("closed", "^DISCLAIMER!$")],
      "hear": ["Corvenna frame."]},
+    {"case": "started while the accessibility bus answers late",
+     "steps": [("restart with a late bus", None)],
+     "hear": ["Corvenna frame.", "Height in feet text."]},
     {"case": "started anew in German", "steps": [("restart", GERMAN)],
      "hear": ["Corvenna frame.", "Height in feet text."]},
     {"case": "result heard with the German comma",
@@ -120,6 +130,8 @@ CASES = [
 ]
 
 CASE_TIMEOUT = 30.0
+# How long a Wayland start is left without its accessibility bus.
+LATE_BUS_SECONDS = 2.0
 
 # What speech-dispatcher must have been handed, not only Orca's log.
 QUEUED_FOR_SPEECH = ["Body mass index 23.15.", "Shift to US Std. scale.",
@@ -172,6 +184,34 @@ class Program:
         self.process = self.session.start(self.argv,
                                           env=dict(self.env, **env))
 
+    def restart_with_late_bus(self):
+        """Qt reaches the accessibility bus only once the launcher has said
+        where it is; a launcher held still until the window is active makes
+        Qt reach it after the window has the keyboard."""
+        self.end()
+        self.main_window = None
+        launcher = self.session.accessibility_bus
+        launcher.send_signal(signal.SIGSTOP)
+        try:
+            self.process = self.session.start(self.argv, env=self.env)
+            if self.platform == "wayland":
+                # weston gives a new window the keyboard as it maps it.
+                time.sleep(LATE_BUS_SECONDS)
+            else:
+                window = self.x11_main_window()
+                if self.wm != "none":
+                    wait_for("the main window to be active",
+                             lambda: self.active_window() == window,
+                             CASE_TIMEOUT)
+        finally:
+            launcher.send_signal(signal.SIGCONT)
+
+    def active_window(self):
+        root = self.session.xdisplay.screen().root
+        value = xsession.window_property(self.session, root,
+                                         "_NET_ACTIVE_WINDOW")
+        return value[0] if value else None
+
     def end(self):
         if self.process.poll() is not None:
             raise TestFailure(f"the program ended (status "
@@ -201,6 +241,8 @@ class Program:
                 s.focus(self.x11_main_window())
         elif action == "restart":
             self.restart(argument)
+        elif action == "restart with a late bus":
+            self.restart_with_late_bus()
         elif action == "closed":
             if self.platform != "wayland":
                 s.gone(argument)

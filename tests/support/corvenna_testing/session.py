@@ -43,6 +43,8 @@ class XSession(XInput):
         self.env = dict(os.environ)
         self.tmp = tempfile.mkdtemp(prefix="corvenna-x-")
         self.bus = None
+        # The accessibility bus launcher, in a session with accessibility.
+        self.accessibility_bus = None
         self._xdisplay = None
 
     def __enter__(self):
@@ -79,7 +81,8 @@ class XSession(XInput):
         if self.accessibility:
             self.start_session_bus()
             self.env.update(buses.ACCESSIBILITY_ON)
-            self.processes.append(buses.start_accessibility_bus(self.env))
+            self.accessibility_bus = buses.start_accessibility_bus(self.env)
+            self.processes.append(self.accessibility_bus)
 
     @property
     def xdisplay(self):
