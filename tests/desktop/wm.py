@@ -93,10 +93,7 @@ class Run:
                 order.index(xsession.frame_window(self.session, lower)))
 
     def active(self):
-        root = self.session.xdisplay.screen().root
-        value = xsession.window_property(self.session, root,
-                                         "_NET_ACTIVE_WINDOW")
-        return value[0] if value else None
+        return xsession.active_window(self.session)
 
     def steady_focus(self):
         """The active window once it has stayed the same for half a second."""

@@ -201,16 +201,10 @@ class Program:
                 window = self.x11_main_window()
                 if self.wm != "none":
                     wait_for("the main window to be active",
-                             lambda: self.active_window() == window,
-                             CASE_TIMEOUT)
+                             lambda: xsession.active_window(
+                                 self.session) == window, CASE_TIMEOUT)
         finally:
             launcher.send_signal(signal.SIGCONT)
-
-    def active_window(self):
-        root = self.session.xdisplay.screen().root
-        value = xsession.window_property(self.session, root,
-                                         "_NET_ACTIVE_WINDOW")
-        return value[0] if value else None
 
     def end(self):
         if self.process.poll() is not None:

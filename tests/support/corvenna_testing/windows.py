@@ -69,6 +69,14 @@ def stacking(session):
             session.xdisplay.screen().root.query_tree().children]
 
 
+def active_window(session):
+    """The window the window manager names active (_NET_ACTIVE_WINDOW), or
+    None."""
+    root = session.xdisplay.screen().root
+    value = window_property(session, root, "_NET_ACTIVE_WINDOW")
+    return value[0] if value else None
+
+
 def wm_states(session, window):
     return atom_names(session, window_property(session, window,
                                                "_NET_WM_STATE"))

@@ -14,8 +14,9 @@ from .memory import peak_mb
 from .pictures import (bounding_box, capture_window, grab_ppm, parse_ppm,
                        pixel, save_png, window_pixels)
 from .session import XSession, running, wait_exit
-from .windows import (atom_names, frame_window, iconic, minimise, outer_rect,
-                      send_root_message, stacking, window_property, wm_states)
+from .windows import (active_window, atom_names, frame_window, iconic,
+                      minimise, outer_rect, send_root_message, stacking,
+                      window_property, wm_states)
 from .xinput import set_clipboard
 
 __all__ = [
@@ -28,7 +29,8 @@ __all__ = [
     "bounding_box", "capture_window", "grab_ppm", "parse_ppm", "pixel",
     "save_png", "window_pixels",
     "XSession", "running", "wait_exit",
-    "atom_names", "frame_window", "iconic", "minimise", "outer_rect",
+    "active_window", "atom_names", "frame_window", "iconic", "minimise",
+    "outer_rect",
     "send_root_message", "stacking", "window_property", "wm_states",
     "set_clipboard",
 ]
