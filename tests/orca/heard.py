@@ -188,12 +188,10 @@ class Program:
         """Qt reaches the accessibility bus only once the launcher has said
         where it is; a launcher held still until the window is active makes
         Qt reach it after the window has the keyboard."""
-        self.end()
-        self.main_window = None
         launcher = self.session.accessibility_bus
         launcher.send_signal(signal.SIGSTOP)
         try:
-            self.process = self.session.start(self.argv, env=self.env)
+            self.restart({})
             if self.platform == "wayland":
                 # weston gives a new window the keyboard as it maps it.
                 time.sleep(LATE_BUS_SECONDS)

@@ -5,6 +5,8 @@ window with the caption and text asked for."""
 
 import argparse
 
+from Xlib import X
+
 from corvenna_testing import form1, xsession
 from corvenna_testing.xsession import TestFailure
 
@@ -58,6 +60,10 @@ class Info:
         self.session.gone(self.title, form1.STEP_TIMEOUT)
 
 
+MAP_STATES = {X.IsUnmapped: "unmapped", X.IsUnviewable: "unviewable",
+              X.IsViewable: "viewable"}
+
+
 def what_is_left(session, main):
     """The program's state and the named windows on the screen, with their
     map states: what a failure of the lifetime has to show."""
@@ -70,9 +76,6 @@ def what_is_left(session, main):
             state = child.get_attributes().map_state
             names.append(f"{name!r} {MAP_STATES.get(state, state)}")
     return f"the program is {running}; windows: {', '.join(names) or 'none'}"
-
-
-MAP_STATES = {0: "unmapped", 1: "unviewable", 2: "viewable"}
 
 
 def alive(failures, main, what):
